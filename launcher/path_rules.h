@@ -1,0 +1,23 @@
+// Path text rules of the launcher. Pure text work: the file system is never consulted.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// folder + "\" + name; no separator is added when the folder already ends in '\' or '/',
+// and an empty folder gives the name unchanged. The name is not inspected.
+std::wstring JoinPath(std::wstring_view folder, std::wstring_view name);
+
+// The text before the last '\' or '/', or "." when there is none.
+std::wstring ParentFolder(std::wstring_view path);
+
+// Removes one leading "./" or ".\".
+std::wstring StripDotPrefix(std::wstring_view path);
+
+// A configured path counts as absolute when it holds ":\" anywhere, begins with "\\"
+// (UNC), or begins with a drive letter, a colon and '/'.
+bool IsAbsoluteConfigPath(std::wstring_view path);
+
+// A configured value made into a full path: dot prefix stripped, then used as it stands
+// when absolute, otherwise joined to the base folder.
+std::wstring ResolveConfiguredPath(std::wstring_view baseFolder, std::wstring_view value);
