@@ -1,6 +1,8 @@
 // The few file system operations the launcher needs, by UTF-16 path.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,26 @@ bool FolderExists(const std::wstring& path);
 // The whole content of a file, or nothing when it cannot be opened (missing, no access,
 // a folder of that name).
 std::optional<std::string> ReadWholeFile(const std::wstring& path);
+
+// Reads the file from its start in pieces of at most chunk bytes, handing each to take, until
+// its end or until take answers false. False when the file cannot be opened or a read fails.
+bool ReadFileInChunks(const std::wstring& path, size_t chunk,
+                      const std::function<bool(std::string_view)>& take);
+
+// size bytes of the file from offset, or nothing when they cannot be read whole.
+std::optional<std::string> ReadFileRange(const std::wstring& path, std::uint64_t offset, size_t size);
+
+// The file's size and last write time (as the directory listing reports it), or nothing.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::uint64_t writeTime = 0;
+};
+std::optional<FileStamp> ReadFileStamp(const std::wstring& path);
+
+// Writes the bytes to a new file beside path and moves it over path in one step, so that a
+// reader sees the old file or the new one, never a part; writers racing each other leave one
+// whole file. False (and nothing changed) when any step fails.
+bool ReplaceFileWhole(const std::wstring& path, std::string_view bytes);
 
 // Creates or truncates the file and writes the bytes. False only when it cannot be
 // opened for writing; a failing write after a good open is not detected.
