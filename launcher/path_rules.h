@@ -4,6 +4,13 @@
 #include <string>
 #include <string_view>
 
+// What follows a core's name in its file name, as RetroArch's own cores are named.
+#ifdef _WIN32
+inline constexpr wchar_t kCoreFileSuffix[] = L"_libretro.dll";
+#else
+inline constexpr wchar_t kCoreFileSuffix[] = L"_libretro.so";
+#endif
+
 // folder + "\" + name; no separator is added when the folder already ends in '\' or '/',
 // and an empty folder gives the name unchanged. The name is not inspected.
 std::wstring JoinPath(std::wstring_view folder, std::wstring_view name);
