@@ -1,36 +1,88 @@
 #include "content_resolution.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "file_crcs.h"
 #include "file_system.h"
-#include "game_search.h"
+#include "game_lookup.h"
 #include "join_checks.h"
 #include "log.h"
 #include "path_rules.h"
+#include "retroarch_files.h"
 #include "text_convert.h"
 
-std::optional<std::wstring> ResolveCore(const std::wstring& coresPath, const std::string& core) {
-  if (core.empty()) return std::wstring{};
-  // A web page chooses this name; it must not lead RetroArch out of the cores folder.
-  if (!IsSafeCoreName(core)) {
-    WriteLog("Invalid core name: " + core);
-    return std::nullopt;
+namespace {
+
+// A folder named in retroarch.cfg: ":" at the start stands for RetroArch's own folder, and a
+// relative one is taken from there too, since RetroArch runs in it.
+std::wstring ConfiguredFolder(const std::string& value, const std::wstring& ownFolder,
+                              const std::wstring& fallback) {
+  if (value.empty()) return fallback;
+  std::wstring folder = Utf8ToWide(value);
+  if (folder.starts_with(L':')) {
+    folder.erase(0, folder.find_first_not_of(L":\\/"));
+    return JoinPath(ownFolder, folder);
   }
-  std::wstring corePath = JoinPath(coresPath, Utf8ToWide(core + "_libretro.dll"));
-  if (!FileExists(corePath)) {
-    WriteLog("Core not found: " + WideToUtf8(corePath));
-    return std::nullopt;
-  }
-  return corePath;
+  return IsFullPath(folder) ? folder : JoinPath(ownFolder, folder);
 }
 
-std::optional<std::wstring> ResolveGame(const std::wstring& gamesPath, const std::string& game) {
-  if (game.empty()) {
+std::optional<CoreInfo> ReadCoreInfo(const std::wstring& infoFolder, const std::wstring& stem) {
+  const std::optional<std::string> text = ReadWholeFile(JoinPath(infoFolder, stem + L"_libretro.info"));
+  if (!text) return std::nullopt;
+  return ParseCoreInfo(*text);
+}
+
+bool SameNameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+}  // namespace
+
+RetroArchFolderPaths FindRetroArchFolders(const std::wstring& retroarchPath) {
+  const RetroArchPlaces places = LocateRetroArchFiles(retroarchPath);
+  const RetroArchFolders folders = ParseRetroArchFolders(ReadWholeFile(places.configFile).value_or(""));
+  return RetroArchFolderPaths{
+      ConfiguredFolder(folders.infoFolder, places.ownFolder, places.defaultInfoFolder),
+      ConfiguredFolder(folders.playlistFolder, places.ownFolder, places.defaultPlaylistFolder)};
+}
+
+std::optional<ResolvedCore> ResolveCore(const std::wstring& coresPath, const std::string& core,
+                                        const std::wstring& infoFolder) {
+  if (core.empty()) return ResolvedCore{};
+  // A web page chooses this name: as a file name it must not lead out of the cores folder.
+  const bool safe = IsSafeCoreName(core);
+  const std::wstring stemPath = JoinPath(coresPath, Utf8ToWide(core) + kCoreFileSuffix);
+  if (safe && FileExists(stemPath)) {
+    WriteLog("Core found by file name: " + WideToUtf8(stemPath));
+    return ResolvedCore{stemPath, ReadCoreInfo(infoFolder, Utf8ToWide(core))};
+  }
+  // The name RetroArch shows is only ever compared, never made into a path.
+  std::vector<std::wstring> files = ListFolderFiles(coresPath);
+  std::sort(files.begin(), files.end());
+  const std::wstring_view suffix = kCoreFileSuffix;
+  for (const std::wstring& file : files) {
+    if (file.size() <= suffix.size() || !file.ends_with(suffix)) continue;
+    const std::wstring stem = file.substr(0, file.size() - suffix.size());
+    std::optional<CoreInfo> info = ReadCoreInfo(infoFolder, stem);
+    if (!info || !SameNameIgnoringAsciiCase(info->coreName, core)) continue;
+    const std::wstring path = JoinPath(coresPath, file);
+    WriteLog("Core found by name " + core + ": " + WideToUtf8(path));
+    return ResolvedCore{path, std::move(info)};
+  }
+  WriteLog(safe ? "Core not found: " + WideToUtf8(stemPath) : "Invalid core name: " + core);
+  return std::nullopt;
+}
+
+std::optional<std::wstring> ResolveGame(const std::wstring& gamesPath, const std::wstring& playlistFolder,
+                                        const std::wstring& baseFolder, WantedGame wanted) {
+  if (wanted.game.empty()) {
     WriteLog("Game not specified");
     return std::nullopt;
   }
-  std::wstring gamePath;
-  if (!FindFileRecursive(gamesPath, game, gamePath)) {
-    WriteLog("Game not found: " + game);
-    return std::nullopt;
-  }
-  return gamePath;
+  CrcStore crcs{JoinPath(baseFolder, kCrcCacheFileName), false, {}, {}};
+  return LookUpGame(GamePlaces{gamesPath, playlistFolder}, wanted, crcs);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The process's current directory, read whole whatever its length; "" on failure.
 std::wstring CurrentFolder();
@@ -19,6 +20,10 @@ std::wstring PathForFileCalls(const std::wstring& path);
 // attributes cannot be read.
 bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
+
+// The names of the files (not folders) directly in folder, in listing order; empty when it
+// cannot be listed.
+std::vector<std::wstring> ListFolderFiles(const std::wstring& folder);
 
 // The whole content of a file, or nothing when it cannot be opened (missing, no access,
 // a folder of that name).

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "file_system_testing.h"
@@ -77,5 +78,102 @@ bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
   DWORD written = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
+  return true;
+}
+
+std::vector<std::wstring> ListFolderFiles(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = FindFirstFileExW(PathForFileCalls(JoinPath(folder, L"*")).c_str(), FindExInfoBasic,
+                                    &entry, FindExSearchNameMatch, nullptr, 0);
+  if (listing == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(entry.cFileName);
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  return names;
+}
+
+namespace {
+
+HANDLE OpenForReading(const std::wstring& path, DWORD flags) {
+  return g_calls.createFile(PathForFileCalls(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, flags, nullptr);
+}
+
+}  // namespace
+
+bool ReadFileInChunks(const std::wstring& path, size_t chunk,
+                      const std::function<bool(std::string_view)>& take) {
+  HANDLE file = OpenForReading(path, FILE_FLAG_SEQUENTIAL_SCAN);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string buffer(chunk, '\0');
+  bool ok = true;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (got == 0 || !take(std::string_view(buffer.data(), got))) break;
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+std::optional<std::string> ReadFileRange(const std::wstring& path, std::uint64_t offset, size_t size) {
+  HANDLE file = OpenForReading(path, FILE_ATTRIBUTE_NORMAL);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes(size, '\0');
+  size_t filled = 0;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
+    while (filled < size) {
+      DWORD got = 0;
+      const DWORD want = static_cast<DWORD>(std::min<size_t>(size - filled, 1u << 24));
+      if (!ReadFile(file, bytes.data() + filled, want, &got, nullptr) || got == 0) break;
+      filled += got;
+    }
+  }
+  CloseHandle(file);
+  if (filled < size) return std::nullopt;
+  return bytes;
+}
+
+std::optional<FileStamp> ReadFileStamp(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(PathForFileCalls(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  // The same values as the folder listing gives, so a file keeps one stamp however it is met.
+  return FileStamp{(std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                   (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                       data.ftLastWriteTime.dwLowDateTime};
+}
+
+bool ReplaceFileWhole(const std::wstring& path, std::string_view bytes) {
+  // A name of this process's own, so that two writers never share a half-written file.
+  const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                                 std::to_wstring(GetTickCount64()) + L".tmp";
+  HANDLE file = g_calls.createFile(PathForFileCalls(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    DWORD put = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1u << 24));
+    if (!WriteFile(file, bytes.data() + written, want, &put, nullptr) || put == 0) break;
+    written += put;
+  }
+  CloseHandle(file);
+  // MoveFileEx with MOVEFILE_REPLACE_EXISTING swaps the name in one step on the same volume.
+  if (written < bytes.size() || !MoveFileExW(PathForFileCalls(temporary).c_str(), PathForFileCalls(path).c_str(),
+                                             MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileW(PathForFileCalls(temporary).c_str());
+    return false;
+  }
   return true;
 }

@@ -16,7 +16,6 @@
 #include "file_system.h"
 #include "game_search_testing.h"
 #include "path_rules.h"
-#include "text_convert.h"
 
 namespace {
 
@@ -60,8 +59,7 @@ std::optional<FolderId> ReadFolderId(HANDLE folder) {
 enum class Reached { Top, Listing, Link };
 
 struct Search {
-  std::wstring wanted;
-  std::wstring* result;
+  const GameFileVisitor* visit;
   std::set<FolderId> entered;
   // Set once a folder's handle listing failed at its first call: that file system lacks the
   // listing class, so the folders after it are listed by name at once.
@@ -78,7 +76,11 @@ struct Entry {
   std::wstring_view name;
   DWORD attributes;
   std::uint64_t fileId;  // 0 when the listing gives none
+  std::uint64_t size;
+  std::uint64_t writeTime;
 };
+
+std::uint64_t Join64(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
 
 bool Walk(Search& search, const std::wstring& path, std::optional<FolderId> id, Reached reached,
           bool unknownLinkAbove);
@@ -94,9 +96,7 @@ bool Visit(Search& search, const Folder& folder, const Entry& entry) {
     if (folder.id && IsKnownFileId(entry.fileId)) id = FolderId{folder.id->volume, entry.fileId, 0};
     return Walk(search, path, id, Reached::Listing, folder.unknownLinkAbove);
   }
-  if (entry.name != search.wanted) return false;
-  *search.result = JoinPath(folder.path, entry.name);
-  return true;
+  return (*search.visit)(GameFileEntry{folder.path, entry.name, entry.size, entry.writeTime});
 }
 
 enum class Listed { Found, Complete, Failed };
@@ -120,7 +120,9 @@ Listed ListByHandle(Search& search, const Folder& folder, HANDLE handle, std::ve
     for (size_t offset = 0;;) {
       const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + offset);
       const Entry entry{std::wstring_view(info->FileName, info->FileNameLength / sizeof(wchar_t)),
-                        info->FileAttributes, static_cast<std::uint64_t>(info->FileId.QuadPart)};
+                        info->FileAttributes, static_cast<std::uint64_t>(info->FileId.QuadPart),
+                        static_cast<std::uint64_t>(info->EndOfFile.QuadPart),
+                        static_cast<std::uint64_t>(info->LastWriteTime.QuadPart)};
       if (Visit(search, folder, entry)) return Listed::Found;
       met.emplace_back(entry.name);
       if (info->NextEntryOffset == 0) break;
@@ -144,7 +146,9 @@ bool ListByName(Search& search, const Folder& folder, std::vector<std::wstring>&
   do {
     const std::wstring_view name = data->cFileName;
     if (std::binary_search(met.begin(), met.end(), name)) continue;
-    found = Visit(search, folder, Entry{name, data->dwFileAttributes, 0});
+    found = Visit(search, folder,
+                  Entry{name, data->dwFileAttributes, 0, Join64(data->nFileSizeHigh, data->nFileSizeLow),
+                        Join64(data->ftLastWriteTime.dwHighDateTime, data->ftLastWriteTime.dwLowDateTime)});
   } while (!found && g_calls.findNextFile(listing, data.get()));
   FindClose(listing);
   return found;
@@ -188,8 +192,8 @@ GameSearchCalls SetGameSearchCallsForTesting(const GameSearchCalls& calls) {
   return std::exchange(g_calls, calls);
 }
 
-bool FindFileRecursive(const std::wstring& folder, const std::string& name, std::wstring& result) {
+bool WalkGameFiles(const std::wstring& folder, const GameFileVisitor& visit) {
   if (!FolderExists(folder)) return false;
-  Search search{Utf8ToWide(name), &result, {}};
+  Search search{&visit, {}};
   return Walk(search, folder, std::nullopt, Reached::Top, false);
 }

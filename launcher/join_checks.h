@@ -1,6 +1,7 @@
 // Checks on join values that come from a web page before they touch the disk.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,3 +14,7 @@ bool IsSafeCoreName(std::string_view core);
 // ends a quoted value at the next quote, knows no escapes, and takes a line break as the
 // start of another setting.
 std::optional<std::string> NetplayPasswordFragment(std::string_view password);
+
+// The CRC of a join's crc key: exactly 8 hexadecimal digits, either case. Nothing otherwise,
+// so that a value a page made up never reaches a comparison as some other number.
+std::optional<std::uint32_t> ParseCrc(std::string_view text);

@@ -73,6 +73,7 @@ std::optional<JoinRequest> ParseJoinUri(std::string_view uri) {
   request.relay = GetQueryParam(query, "relay");
   request.password = GetQueryParam(query, "password");
   request.nickname = GetQueryParam(query, "nickname");
+  request.crc = GetQueryParam(query, "crc");
   if (request.port.empty()) request.port = kDefaultPort;
   if (request.nickname.empty()) request.nickname = kDefaultNickname;
   if (!request.relay.empty()) request.session = GetQueryParam(query, "session");

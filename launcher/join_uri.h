@@ -15,6 +15,7 @@ struct JoinRequest {
   std::string password;
   std::string nickname;  // "Player" when missing or empty
   std::string session;   // only looked up when relay is not empty
+  std::string crc;       // the host's CRC-32 of the game, as given; checked by ParseCrc
 };
 
 inline constexpr std::string_view kDefaultPort = "55435";

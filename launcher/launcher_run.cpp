@@ -2,6 +2,7 @@
 
 #include "content_resolution.h"
 #include "file_system.h"
+#include "join_checks.h"
 #include "join_uri.h"
 #include "launcher_config.h"
 #include "log.h"
@@ -36,10 +37,24 @@ int RunLauncher(const std::vector<std::wstring>& args) {
     return 1;
   }
 
-  const std::optional<std::wstring> corePath = ResolveCore(config->coresPath, request->core);
-  if (!corePath) return 1;
-  const std::optional<std::wstring> gamePath = ResolveGame(config->gamesPath, request->game);
+  // Checked before any content is looked at: a made-up value is no CRC to compare with.
+  std::optional<std::uint32_t> crc;
+  if (!request->crc.empty() && !(crc = ParseCrc(request->crc))) {
+    WriteLog("Invalid CRC: " + request->crc);
+    return 1;
+  }
+
+  const RetroArchFolderPaths folders = FindRetroArchFolders(config->retroarchPath);
+  const std::optional<ResolvedCore> core = ResolveCore(config->coresPath, request->core, folders.info);
+  if (!core) return 1;
+  WantedGame wanted{request->game, crc, std::nullopt};
+  // An info file without extensions tells nothing of what the core takes.
+  if (core->info && !core->info->supportedExtensions.empty()) {
+    wanted.extensions = core->info->supportedExtensions;
+  }
+  const std::optional<std::wstring> gamePath =
+      ResolveGame(config->gamesPath, folders.playlists, baseFolder, std::move(wanted));
   if (!gamePath) return 1;
 
-  return LaunchRetroArch(config->retroarchPath, baseFolder, *request, *corePath, *gamePath);
+  return LaunchRetroArch(config->retroarchPath, baseFolder, *request, core->path, *gamePath);
 }

@@ -51,3 +51,13 @@ std::wstring ExtendedLengthPath(std::wstring_view fullPath) {
   }
   return std::wstring(fullPath);
 }
+
+bool IsFullPath(std::wstring_view path) {
+#ifdef _WIN32
+  if (path.starts_with(L"\\\\")) return true;
+  const auto isLetter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
+  return path.size() >= 3 && isLetter(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+#else
+  return path.starts_with(L'/');
+#endif
+}

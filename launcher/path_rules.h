@@ -25,6 +25,10 @@ std::wstring StripDotPrefix(std::wstring_view path);
 // (UNC), or begins with a drive letter, a colon and '/'.
 bool IsAbsoluteConfigPath(std::wstring_view path);
 
+// A full path on this platform: "C:\..." or "C:/..." or "\\server\..." on Windows, "/..."
+// elsewhere. Paths that other files hand over (playlists) are used only in this form.
+bool IsFullPath(std::wstring_view path);
+
 // A configured value made into a full path: dot prefix stripped, then used as it stands
 // when absolute, otherwise joined to the base folder.
 std::wstring ResolveConfiguredPath(std::wstring_view baseFolder, std::wstring_view value);

@@ -24,4 +24,13 @@ TEST(NetplayPasswordFragmentTest, RefusesWhatWouldBreakOutOfTheValue) {
     EXPECT_FALSE(NetplayPasswordFragment(password));
 }
 
+TEST(ParseCrcTest, TakesExactlyEightHexDigitsOfEitherCase) {
+  EXPECT_EQ(ParseCrc("EE33042D"), 0xEE33042Du);
+  EXPECT_EQ(ParseCrc("ee33042d"), 0xEE33042Du);
+  EXPECT_EQ(ParseCrc("00000000"), 0u);
+  for (const std::string& text : std::vector<std::string>{"", "EE33042", "EE33042D0", "0xEE3304", " E33042D",
+                                                          "EE33042G", "+E33042D", std::string("EE33042\0", 8)})
+    EXPECT_FALSE(ParseCrc(text)) << text;
+}
+
 }  // namespace

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <thread>
 
+#include "crc32.h"
+#include "game_match.h"
 #include "support/join_folder_win32.h"
 #include "support/process_win32.h"
 #include "support/test_files_win32.h"
+#include "support/zip_writer.h"
 
 namespace {
 
@@ -246,6 +249,99 @@ TEST_F(LauncherRunTest, StrictJsonBackslashesStayDoubled) {
   EXPECT_EQ(Join("game=Puzzle%20Game.gb"), 0u);
   const std::vector<std::string> log = Log();
   EXPECT_EQ(log[log.size() - 2].rfind("Launching RetroArch with args: \"" + doubled + "\"", 0), 0u);
+}
+
+// A room of a lobby list names the game without its extension, with the host's CRC, and the
+// core as RetroArch shows it; the player's copy may be renamed, zipped or in a playlist.
+TEST_F(LauncherRunTest, LobbyRoomsFindTheGameByCrcOrNameAndTheCoreByItsShownName) {
+  CreateDirectoryW((ra_ + L"\\info").c_str(), nullptr);
+  WriteBytes(ra_ + L"\\info\\examplecore_libretro.info",
+             "display_name = \"Nintendo - Game Boy (Example)\"\ncorename = \"Example Core\"\n"
+             "supported_extensions = \"gb|gbc\"\n");
+  WriteBytes(base_ + L"\\games\\gb\\Renamed.gbc", "host rom");
+  WriteBytes(base_ + L"\\games\\Pack.zip", ZipArchive({{"docs/readme.txt", "text"}, {"roms/Zip Game.gb", "zipped"}}));
+  CreateDirectoryW((base_ + L"\\elsewhere").c_str(), nullptr);
+  WriteBytes(base_ + L"\\elsewhere\\Away.gb", "away");
+  CreateDirectoryW((ra_ + L"\\playlists").c_str(), nullptr);
+  std::string away = Base() + "\\elsewhere\\Away.gb";
+  std::string escaped;
+  for (char c : away) escaped += (c == '\\') ? std::string("\\\\") : std::string(1, c);
+  WriteBytes(ra_ + L"\\playlists\\Nintendo - Game Boy.lpl",
+             R"({"version": "1.5", "items": [{"path": ")" + escaped + R"(", "crc32": "0BADF00D|crc"}]})");
+  const auto crc = [](const std::string& bytes) { return CrcText(Crc32(0, bytes.data(), bytes.size())); };
+
+  struct Case {
+    std::string query;
+    std::string game;  // RetroArch's last argument
+    std::string found;
+  };
+  const std::string games = Base() + "\\games";
+  const Case cases[] = {
+      {"core=Example%20Core&game=puzzle%20game", games + "\\gb\\Puzzle Game.gb",
+       "Game found by name in the games folder: "},
+      {"core=EXAMPLE%20CORE&game=Host%20Name&crc=" + crc("host rom"), games + "\\gb\\Renamed.gbc",
+       "Game found by CRC in the games folder: "},
+      {"core=examplecore&game=Zip%20Game&crc=" + crc("zipped"), games + "\\Pack.zip#roms/Zip Game.gb",
+       "Game found by CRC in a zip member: "},
+      {"core=Example%20Core&game=Zip%20Game", games + "\\Pack.zip#roms/Zip Game.gb",
+       "Game found by name in a zip member: "},
+      {"core=Example%20Core&game=Host&crc=0badf00d", away, "Game found by CRC in playlist Nintendo - Game Boy.lpl: "},
+      {"game=Puzzle%20Game.gb&crc=" + crc("rom"), games + "\\gb\\Puzzle Game.gb",
+       "Game found by CRC in the games folder: "},
+  };
+  for (const Case& c : cases) {
+    for (const std::wstring& record : StandinFiles()) DeleteFileW(record.c_str());
+    EXPECT_EQ(Join(c.query), 0u) << c.query;
+    const std::vector<std::string> log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), c.found + c.game), log.end()) << c.query;
+    EXPECT_EQ(Standin().argv.back(), c.game) << c.query;
+  }
+  const std::vector<std::string> log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Core found by name Example Core: " + CorePath()), log.end());
+
+  // Only a name matches: the join goes on, and the log warns of a desync.
+  EXPECT_EQ(Join("core=examplecore&game=Puzzle%20Game&crc=12345678"), 0u);
+  EXPECT_NE(std::find(Log().begin(), Log().end(),
+                      "CRC differs from the host's: " + crc("rom") + " here, 12345678 on the host; the game may desync"),
+            Log().end());
+  const size_t started = StandinFiles().size();
+  for (const auto& [query, line] : {std::pair<std::string, std::string>{"game=x&crc=12345", "Invalid CRC: 12345"},
+                                    {"game=Nothing&crc=ABCDEF01", "Game not found: Nothing (CRC ABCDEF01)"},
+                                    {"core=No%20Such%20Core&game=x", "Core not found: " + Base() +
+                                                                         "\\cores\\No Such Core_libretro.dll"}}) {
+    EXPECT_EQ(Join(query), 1u) << query;
+    EXPECT_EQ(LastLogLine(), line);
+  }
+  EXPECT_EQ(StandinFiles().size(), started);
+}
+
+TEST_F(LauncherRunTest, CrcsAreKeptBetweenRunsAndADamagedCacheIsIgnored) {
+  const std::wstring cache = base_ + L"\\launcher-crc-cache.txt";
+  const std::string query = "game=Other&crc=" + CrcText(Crc32(0, "rom", 3)) + "&core=examplecore";
+  CreateDirectoryW((ra_ + L"\\info").c_str(), nullptr);
+  WriteBytes(ra_ + L"\\info\\examplecore_libretro.info", "supported_extensions = \"gb\"\n");
+  EXPECT_EQ(Join(query), 0u);
+  const std::string written = ReadBytes(cache);
+  EXPECT_NE(written.find(GamePath()), std::string::npos);
+
+  WriteBytes(cache, written.substr(0, written.size() - 3));
+  EXPECT_EQ(Join(query), 0u);
+  const std::vector<std::string> log = Log();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) { return line.starts_with("CRC cache ignored: "); }),
+            1);
+  EXPECT_EQ(ReadBytes(cache), written);
+
+  // Other bytes under the same size and write time: only the cache can still find it.
+  const std::wstring game = base_ + L"\\games\\gb\\Puzzle Game.gb";
+  WIN32_FILE_ATTRIBUTE_DATA stamp;
+  ASSERT_TRUE(GetFileAttributesExW(game.c_str(), GetFileExInfoStandard, &stamp));
+  WriteBytes(game, "xyz");
+  HANDLE file = CreateFileW(game.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &stamp.ftLastWriteTime));
+  CloseHandle(file);
+  EXPECT_EQ(Join(query), 0u);
+  EXPECT_EQ(LastLogLine(), "RetroArch launched successfully.");
 }
 
 class LauncherNonAsciiBaseTest : public LauncherRunTest {
