@@ -7,6 +7,7 @@
 struct FileSystemCalls {
   decltype(&GetFileAttributesW) getFileAttributes = &GetFileAttributesW;
   decltype(&CreateFileW) createFile = &CreateFileW;
+  decltype(&MoveFileExW) moveFile = &MoveFileExW;
 };
 
 // Puts calls in place and returns the ones in use before.

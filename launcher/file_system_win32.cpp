@@ -169,11 +169,16 @@ bool ReplaceFileWhole(const std::wstring& path, std::string_view bytes) {
     written += put;
   }
   CloseHandle(file);
+  bool moved = false;
   // MoveFileEx with MOVEFILE_REPLACE_EXISTING swaps the name in one step on the same volume.
-  if (written < bytes.size() || !MoveFileExW(PathForFileCalls(temporary).c_str(), PathForFileCalls(path).c_str(),
-                                             MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileW(PathForFileCalls(temporary).c_str());
-    return false;
+  // It fails while another program (a virus scanner, a search indexer) holds the old file
+  // open without FILE_SHARE_DELETE, which lasts moments: a few tries, as for the log.
+  for (int attempt = 0; written == bytes.size() && !moved && attempt < 5; ++attempt) {
+    if (attempt > 0) Sleep(10);
+    moved = g_calls.moveFile(PathForFileCalls(temporary).c_str(), PathForFileCalls(path).c_str(),
+                             MOVEFILE_REPLACE_EXISTING);
+    if (!moved && GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) break;
   }
-  return true;
+  if (!moved) DeleteFileW(PathForFileCalls(temporary).c_str());
+  return moved;
 }

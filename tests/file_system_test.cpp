@@ -63,6 +63,47 @@ TEST_F(FileSystemTest, CurrentFolderIsReadWholeBeyondMaxPath) {
   EXPECT_EQ(read, deep);
 }
 
+TEST_F(FileSystemTest, PiecesRangesAndStampsOfAFile) {
+  const std::wstring path = folder_ + L"\\f.bin";
+  WriteBytes(path, "0123456789");
+  std::string pieces;
+  EXPECT_TRUE(ReadFileInChunks(path, 4, [&](std::string_view piece) {
+    pieces += std::string(piece) + "|";
+    return pieces.size() < 10;  // stops after the second piece
+  }));
+  EXPECT_EQ(pieces, "0123|4567|");
+  EXPECT_FALSE(ReadFileInChunks(folder_ + L"\\missing", 4, [](std::string_view) { return true; }));
+  EXPECT_EQ(ReadFileRange(path, 7, 3), "789");
+  EXPECT_EQ(ReadFileRange(path, 8, 3), std::nullopt);  // only two bytes are there
+  EXPECT_EQ(ReadFileStamp(path)->size, 10u);
+  EXPECT_FALSE(ReadFileStamp(folder_));
+}
+
+// Windows refuses to replace a file that another program holds open without
+// FILE_SHARE_DELETE (MoveFileEx: ERROR_SHARING_VIOLATION or ERROR_ACCESS_DENIED).
+int g_refusals = 0;
+BOOL WINAPI MoveFileExRefusing(LPCWSTR from, LPCWSTR to, DWORD flags) {
+  if (g_refusals-- > 0) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return FALSE;
+  }
+  return MoveFileExW(from, to, flags);
+}
+
+TEST_F(FileSystemTest, ReplaceFileWholeWaitsOutABriefHoldAndOtherwiseChangesNothing) {
+  const CallsGuard fake(SetFileSystemCallsForTesting, {&GetFileAttributesW, &CreateFileW, &MoveFileExRefusing});
+  const std::wstring path = folder_ + L"\\cache.txt";
+  WriteBytes(path, "old");
+  for (const auto& [refusals, replaced] : {std::pair{2, true}, std::pair{1000, false}}) {
+    g_refusals = refusals;
+    EXPECT_EQ(ReplaceFileWhole(path, "new"), replaced) << refusals;
+    EXPECT_EQ(ReadBytes(path), replaced ? "new" : "old");
+    WriteBytes(path, "old");
+  }
+  g_refusals = 0;
+  EXPECT_EQ(ListFolderFiles(folder_), std::vector<std::wstring>{L"cache.txt"});  // no temporary file left
+}
+
 // A whole run in a base folder beyond MAX_PATH, with the game beyond 300 characters, where
 // the file calls refuse the normal form of such paths as Windows does (Wine takes any length).
 // RetroArch lies in a short folder: no program starts in a working folder that long.
