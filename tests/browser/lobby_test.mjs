@@ -111,6 +111,44 @@ test('"Copy join link" gives this page with the form in its query, without the p
   for (const [name, value] of Object.entries({ ...fields, password: '' })) assert.equal(await page.inputValue('#' + name), value);
 });
 
+test('the room list shows every room value as text, and a room\'s Join sends its join', async () => {
+  const page = await newTab(browser, ORIGIN, 'granted');
+  const hostile = '<img src=x onerror="window.pwned=1">';
+  await page.route('**/rooms.json', (route) => route.fulfill({ json: [
+    { fields: { game_name: hostile, username: '<b>x</b>', core_name: 'examplecore', ip: '192.0.2.7', port: 55435, game_crc: 'ee33042d' } },
+    { fields: { game_name: 'Puzzle Game', ip: '192.0.2.7', port: 'x' } },
+  ] }));
+  await page.goto(LOBBY);
+  await pageStatus(page, 'running');
+  await page.waitForSelector('#rooms li >> nth=1');
+  assert.deepEqual(await page.locator('#rooms .game').allTextContents(), [hostile, 'Puzzle Game']);
+  assert.equal(await page.locator('#rooms img, #rooms b').count(), 0);
+  assert.match(await page.textContent('#rooms li >> nth=1'), /Cannot be joined: zelv: room field "port"/);
+  assert.equal(await page.isDisabled('#rooms li >> nth=1 >> button'), true);
+
+  await page.fill('#nickname', 'Zoë');
+  await page.click('#rooms li >> nth=0 >> button');
+  await page.waitForSelector('#answer[data-state="ok"]', { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.pwned), undefined);
+  const sent = '] Request: GET /join?host=192.0.2.7&port=55435&core=examplecore'
+    + '&game=%3Cimg%20src%3Dx%20onerror%3D%22window.pwned%3D1%22%3E&crc=EE33042D&nickname=Zo%C3%AB HTTP/1.1';
+  assert.ok(await waitFor(() => logLines(folder).some((l) => l.endsWith(sent))), logLines(folder).join('\n'));
+
+  // The example's own list: each room listed, and the relay room joins through its relay.
+  await page.unroute('**/rooms.json');
+  await page.reload();
+  const rooms = JSON.parse(fs.readFileSync(path.join(EXAMPLES_DIR, 'rooms.json'), 'utf8'));
+  await page.waitForSelector(`#rooms li >> nth=${rooms.length - 1}`);
+  assert.deepEqual(await page.locator('#rooms .game').allTextContents(), rooms.map((room) => room.fields.game_name));
+  await pageStatus(page, 'running');
+  await page.fill('#nickname', 'Zoë');
+  await page.click('#rooms li:has-text("through a relay") >> button');
+  await page.waitForSelector('#answer[data-state="ok"]', { timeout: 10000 });
+  const relayed = '] Request: GET /join?port=55435&core=mGBA&game=Advance%20Wars%20(USA)&crc=5AD0E571'
+    + '&relay=198.51.100.7&session=q3K9%2BvJ0s%2FbWx9aR&nickname=Zo%C3%AB HTTP/1.1';
+  assert.ok(await waitFor(() => logLines(folder).some((l) => l.endsWith(relayed))), logLines(folder).join('\n'));
+});
+
 const J = 'http://127.0.0.1:8080/join?';
 const HOST = { host: '192.0.2.7' };
 
@@ -126,20 +164,36 @@ test('joinUrl writes the exact URL, and RetroArch receives each value whole', as
     { params: { ...HOST, game: "It's (1).gb", nickname: 'say "hi" back\\' },
       url: J + "host=192.0.2.7&game=It's%20(1).gb&nickname=say%20%22hi%22%20back%5C" },
     // Every key, given out of order; empty and null values are left out.
-    { params: { nickname: 'N', password: 'p+w', session: 's1', relay: 'r.example', game: 'g.gb', core: '', port: 55435, host: null },
-      url: J + 'port=55435&game=g.gb&relay=r.example&session=s1&password=p%2Bw&nickname=N', urlOnly: true },
+    { params: { nickname: 'N', password: 'p+w', session: 's1', relay: 'r.example', crc: 'EE33042D', game: 'g.gb', core: '', port: 55435, host: null },
+      url: J + 'port=55435&game=g.gb&crc=EE33042D&relay=r.example&session=s1&password=p%2Bw&nickname=N', urlOnly: true },
+    // A lobby room, in the lobby's wrapper or bare, through roomJoin: a direct room joins
+    // ip and port, a relay room (host_method 3) its relay; a CRC of 0 is left out.
+    { room: { fields: { ip: '203.0.113.5', port: 55435, game_name: 'Tetris (World)', game_crc: 'ee33042d', core_name: 'Beetle PSX HW', host_method: 2, has_password: true } },
+      options: { nickname: 'Zoë' },
+      url: J + 'host=203.0.113.5&port=55435&core=Beetle%20PSX%20HW&game=Tetris%20(World)&crc=EE33042D&nickname=Zo%C3%AB' },
+    { room: { ip: '203.0.113.23', port: 55435, host_method: 3, mitm_ip: '198.51.100.7', mitm_port: 55436, mitm_session: 'q3K9+vJ0s/bWx9aR', game_name: 'g', game_crc: '00000000', core_name: '' },
+      url: J + 'port=55436&game=g&relay=198.51.100.7&session=q3K9%2BvJ0s%2FbWx9aR' },
+    { room: { ip: '203.0.113.5', port: '55435', game_name: 'g' }, url: J + 'host=203.0.113.5&port=55435&game=g' },
+    { room: { ip: '203.0.113.5', port: 55435, game_name: 'g', game_crc: '0xEE3304' }, error: /^TypeError: .*"game_crc".*0xEE3304/ },
+    { room: { ip: '203.0.113.5', port: 55435, game_name: 'g', game_crc: 3995272237 }, error: /^TypeError: .*"game_crc"/ },
+    { room: { ip: '203.0.113.5', port: 65536, game_name: 'g' }, error: /^TypeError: .*"port"/ },
+    { room: { fields: { ip: '203.0.113.5', port: 55435 } }, error: /^TypeError: .*"game_name" is missing/ },
+    { room: { host_method: 3, ip: '203.0.113.5', port: 55435, mitm_ip: '198.51.100.7', mitm_port: 55435, game_name: 'g' }, error: /^TypeError: .*"mitm_session" is missing/ },
+    { room: { ip: '203.0.113.5', port: 55435, game_name: 'g' }, options: { nick: 'N' }, error: /^TypeError: .*"nick"/ },
+    { room: null, error: /^TypeError: zelv: a room/ },
     { params: { game: 'g.gb', hots: 'h' }, error: /^TypeError: .*"hots"/ },
     { params: { host: 'h' }, error: /^TypeError: .*game/ },
     { params: { game: '' }, error: /^TypeError: .*game/ },
   ]) {
-    const what = JSON.stringify(row.params);
-    const url = await kit(page, 'joinUrl', row.params);
+    const what = JSON.stringify(row.params ?? row.room);
+    const params = row.params ?? await kit(page, 'roomJoin', row.room, row.options);
+    const url = params.error ? params : await kit(page, 'joinUrl', params);
     if (row.error) {
       assert.match(url.error ?? 'no error', row.error, what);
       continue;
     }
     assert.equal(url, row.url, what);
-    if (row.urlOnly) continue;
+    if (row.urlOnly || row.room) continue;
 
     fs.writeFileSync(path.join(folder, 'games/gb', row.params.game), 'rom');
     for (const old of fs.readdirSync(path.join(folder, 'RA')).filter((n) => n.startsWith('standin-'))) {

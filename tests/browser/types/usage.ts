@@ -1,6 +1,8 @@
 // How a lobby page written in TypeScript uses web/zelv.js; tsc --noEmit checks it against
 // zelv.d.ts. Each @ts-expect-error marks a mistake the types must catch.
-import { detect, join, joinUrl, watchPermission, type JoinParams, type State } from '../../../web/zelv.js';
+import {
+  detect, join, joinUrl, roomJoin, watchPermission, type JoinParams, type LobbyRoom, type State,
+} from '../../../web/zelv.js';
 
 export async function lobby(room: { host: string; port: number; game: string }): Promise<string> {
   const { state, permission } = await detect({ timeoutMs: 1000 });
@@ -16,7 +18,17 @@ export async function lobby(room: { host: string; port: number; game: string }):
   return result.ok ? link : `${status} ${result.text} ${after}`;
 }
 
+// The lobby's list as fetched: each entry's join, with the player's nickname.
+export async function roomList(list: LobbyRoom[], nickname: string): Promise<string[]> {
+  const open = list.filter((room) => !room.fields.has_password && room.fields.host_method !== 3);
+  return open.map((room) => joinUrl(roomJoin(room, { nickname })));
+}
+
 export function mistakes(): void {
+  // @ts-expect-error: the lobby sends ports as numbers
+  roomJoin({ game_name: 'Tetris', ip: '203.0.113.5', port: '55435' });
+  // @ts-expect-error: no such option
+  roomJoin({ fields: { game_name: 'Tetris' } }, { nick: 'Zoë' });
   // @ts-expect-error: a join needs a game
   joinUrl({ host: '192.0.2.7' });
   // @ts-expect-error: an unknown key
