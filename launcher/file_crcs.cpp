@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr size_t kReadChunk = 1u << 20;
-
 std::vector<CrcCacheEntry> ReadCacheFile(const std::wstring& path, bool logProblems) {
   const std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return {};
@@ -19,10 +17,10 @@ std::vector<CrcCacheEntry> ReadCacheFile(const std::wstring& path, bool logProbl
   return std::move(read.entries);
 }
 
-std::optional<FileCrcs> HashFile(const std::wstring& path) {
+std::optional<FileCrcs> HashFile(const std::wstring& path, std::vector<char>& buffer) {
   FileCrcs crcs;
   std::uint64_t done = 0;
-  const bool read = ReadFileInChunks(path, kReadChunk, [&](std::string_view bytes) {
+  const bool read = ReadFileInChunks(path, buffer, [&](std::string_view bytes) {
     // The head ends inside this piece: its CRC is the running one at that point.
     if (done < kCrcHeadBytes && done + bytes.size() > kCrcHeadBytes) {
       const size_t head = static_cast<size_t>(kCrcHeadBytes - done);
@@ -54,7 +52,7 @@ std::optional<FileCrcs> FileCrcsOf(CrcStore& store, const std::wstring& path, co
       cached->second.writeTime == stamp.writeTime) {
     return FileCrcs{cached->second.crc, cached->second.headCrc};
   }
-  const std::optional<FileCrcs> crcs = HashFile(path);
+  const std::optional<FileCrcs> crcs = HashFile(path, store.readBuffer);
   if (!crcs) {
     WriteLog("Game file unreadable: " + key);
     return std::nullopt;

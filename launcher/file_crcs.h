@@ -24,6 +24,7 @@ struct CrcStore {
   bool loaded = false;
   std::vector<CrcCacheEntry> computed;
   std::map<std::string, CrcCacheEntry> known;  // by UTF-8 path
+  std::vector<char> readBuffer = std::vector<char>(1u << 20);  // serves every file hashed
 };
 
 // The CRCs of the file with this stamp, from the cache or read now; nothing (after its log

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,10 @@ std::vector<std::wstring> ListFolderFiles(const std::wstring& folder);
 // a folder of that name).
 std::optional<std::string> ReadWholeFile(const std::wstring& path);
 
-// Reads the file from its start in pieces of at most chunk bytes, handing each to take, until
+// Reads the file from its start into buffer, one piece at a time, handing each to take, until
 // its end or until take answers false. False when the file cannot be opened or a read fails.
-bool ReadFileInChunks(const std::wstring& path, size_t chunk,
+// The caller's buffer serves file after file: nothing is allocated per file.
+bool ReadFileInChunks(const std::wstring& path, std::span<char> buffer,
                       const std::function<bool(std::string_view)>& take);
 
 // size bytes of the file from offset, or nothing when they cannot be read whole.

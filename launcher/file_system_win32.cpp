@@ -62,11 +62,20 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path) {
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string content;
-  char buffer[16384];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
+  // Read straight into a string of the file's size (and one byte more, for the read that
+  // finds the end), so that a large playlist is neither copied nor moved while it grows.
+  LARGE_INTEGER size{};
+  std::string content(GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 30) ? static_cast<size_t>(size.QuadPart) + 1 : 4096, '\0');
+  size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(content.size() * 2);
+    DWORD got = 0;
+    const auto want = static_cast<DWORD>(std::min<size_t>(content.size() - filled, 1u << 30));
+    if (!ReadFile(file, content.data() + filled, want, &got, nullptr) || got == 0) break;
+    filled += got;
+  }
   CloseHandle(file);
+  content.resize(filled);
   return content;
 }
 
@@ -104,15 +113,14 @@ HANDLE OpenForReading(const std::wstring& path, DWORD flags) {
 
 }  // namespace
 
-bool ReadFileInChunks(const std::wstring& path, size_t chunk,
+bool ReadFileInChunks(const std::wstring& path, std::span<char> buffer,
                       const std::function<bool(std::string_view)>& take) {
   HANDLE file = OpenForReading(path, FILE_FLAG_SEQUENTIAL_SCAN);
   if (file == INVALID_HANDLE_VALUE) return false;
-  std::string buffer(chunk, '\0');
   bool ok = true;
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(std::min<size_t>(buffer.size(), MAXDWORD)), &got, nullptr)) {
       ok = false;
       break;
     }

@@ -19,6 +19,7 @@ struct Lookup {
   std::vector<GameCandidate> candidates;
   // Files the core takes that are named otherwise: hashed only when nothing named matches.
   std::vector<std::pair<std::wstring, FileStamp>> others;
+  std::vector<char> pieces;  // where playlists are read
 };
 
 // Nothing can beat the exact name with the host's CRC, or, without a CRC, the exact name.
@@ -124,6 +125,23 @@ bool LookInPlaylistEntry(Lookup& lookup, const PlaylistEntry& entry, const std::
   return Add(lookup, std::move(candidate));
 }
 
+// Reads the playlist in pieces and looks for the game's name or CRC in each and across each
+// seam; only a playlist that may name the game is then read whole and parsed.
+bool PlaylistFileMayNameGame(Lookup& lookup, const std::wstring& path) {
+  const size_t keep = PlaylistSearchLength(lookup.wanted) - 1;
+  std::string carry;  // the last bytes read, up to keep of them
+  bool may = false;
+  ReadFileInChunks(path, lookup.pieces, [&](std::string_view piece) {
+    std::string seam = carry;
+    seam.append(piece.substr(0, keep));
+    may = PlaylistMayNameGame(seam, lookup.wanted) || PlaylistMayNameGame(piece, lookup.wanted);
+    carry = piece.size() >= keep ? std::string(piece.substr(piece.size() - keep))
+                                 : seam.substr(seam.size() - std::min(seam.size(), keep));
+    return !may;
+  });
+  return may;
+}
+
 bool LookInPlaylists(Lookup& lookup, const std::wstring& folder) {
   if (folder.empty()) return false;
   std::vector<std::wstring> names = ListFolderFiles(folder);
@@ -138,8 +156,9 @@ bool LookInPlaylists(Lookup& lookup, const std::wstring& folder) {
                std::to_string(kMaxPlaylistBytes >> 20) + " MiB");
       continue;
     }
+    if (!PlaylistFileMayNameGame(lookup, path)) continue;
     const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes || !PlaylistMayNameGame(*bytes, lookup.wanted)) continue;
+    if (!bytes) continue;
     const Playlist playlist = ParsePlaylist(*bytes);
     if (!playlist.error.empty()) {
       WriteLog("Playlist skipped: " + WideToUtf8(path) + ": " + playlist.error);
@@ -176,7 +195,7 @@ std::string FoundLine(const GameCandidate& game, bool byCrc) {
 }  // namespace
 
 std::optional<std::wstring> LookUpGame(const GamePlaces& places, const WantedGame& wanted, CrcStore& crcs) {
-  Lookup lookup{wanted, crcs, {}, {}};
+  Lookup lookup{wanted, crcs, {}, {}, std::vector<char>(1u << 20)};
   const bool settled = WalkGameFiles(places.gamesPath, [&](const GameFileEntry& file) {
                          return VisitGameFile(lookup, file);
                        }) ||

@@ -1,7 +1,12 @@
 #include "game_match.h"
 
-#include <array>
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -15,26 +20,38 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Boyer-Moore-Horspool over ASCII-folded bytes: the playlists of a large collection are
-// searched at close to the speed they are read.
+// A superset of ASCII case folding (it also pairs '@' with '`' and the like): the cheap
+// first test of a candidate position, which the full compare then confirms.
+char RoughFold(char c) { return static_cast<char>(c | 0x20); }
+
+// Tests 16 positions at a time for the needle's first and last byte, roughly folded, and
+// compares only where both fit: playlists are searched about as fast as they are read.
 bool ContainsIgnoringAsciiCase(std::string_view haystack, std::string_view needle) {
   if (needle.empty()) return true;
   if (needle.size() > haystack.size()) return false;
-  std::array<size_t, 256> skip;
-  skip.fill(needle.size());
-  for (size_t i = 0; i + 1 < needle.size(); ++i) {
-    const auto c = static_cast<unsigned char>(LowerAscii(needle[i]));
-    skip[c] = needle.size() - 1 - i;
-    skip[static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)] = skip[c];
-  }
   const size_t last = needle.size() - 1;
-  for (size_t at = 0; at + needle.size() <= haystack.size();) {
-    const char end = haystack[at + last];
-    if (LowerAscii(end) == LowerAscii(needle[last]) &&
-        EqualIgnoringAsciiCase(haystack.substr(at, last), needle.substr(0, last))) {
-      return true;
+  const char first = RoughFold(needle.front());
+  const char end = RoughFold(needle.back());
+  const auto matchesAt = [&](size_t at) {
+    return EqualIgnoringAsciiCase(haystack.substr(at, needle.size()), needle);
+  };
+  size_t at = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i firsts = _mm_set1_epi8(first);
+  const __m128i ends = _mm_set1_epi8(end);
+  for (; at + last + 16 <= haystack.size(); at += 16) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack.data() + at)), fold);
+    const __m128i b =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack.data() + at + last)), fold);
+    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, ends))));
+    for (; candidates != 0; candidates &= candidates - 1) {
+      if (matchesAt(at + static_cast<size_t>(std::countr_zero(candidates)))) return true;
     }
-    at += skip[static_cast<unsigned char>(end)];
+  }
+#endif
+  for (; at + last < haystack.size(); ++at) {
+    if (RoughFold(haystack[at]) == first && RoughFold(haystack[at + last]) == end && matchesAt(at)) return true;
   }
   return false;
 }
@@ -102,6 +119,8 @@ std::string CrcText(std::uint32_t crc) {
   std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(crc));
   return text;
 }
+
+size_t PlaylistSearchLength(const WantedGame& wanted) { return std::max<size_t>(wanted.game.size(), 8); }
 
 bool PlaylistMayNameGame(std::string_view bytes, const WantedGame& wanted) {
   if (wanted.crc && ContainsIgnoringAsciiCase(bytes, CrcText(*wanted.crc))) return true;

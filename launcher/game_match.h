@@ -54,5 +54,9 @@ std::optional<size_t> ChooseGame(const std::vector<GameCandidate>& candidates,
 // that a JSON writer may have escaped is never ruled out this way.
 bool PlaylistMayNameGame(std::string_view bytes, const WantedGame& wanted);
 
+// The longest text PlaylistMayNameGame looks for: a caller that hands it a playlist in
+// pieces must also hand it each seam, this many bytes less one on either side.
+size_t PlaylistSearchLength(const WantedGame& wanted);
+
 // The CRC as RetroArch writes it: 8 upper-case hex digits.
 std::string CrcText(std::uint32_t crc);

@@ -85,7 +85,7 @@ DirectorySpan LocateDirectory(std::uint64_t archiveSize, const ReadArchiveBytes&
   std::uint64_t directoryEnd = endOffset;
   // Zip64: the classic record's fields are saturated and a locator stands just before it.
   const bool saturated = span.entries == 0xFFFF || span.size == 0xFFFFFFFF || span.offset == 0xFFFFFFFF;
-  if (saturated && endOffset >= kZip64LocatorSize) {
+  if (saturated && endOffset >= kZip64LocatorSize + kZip64EndSize) {
     const std::optional<std::string> locator = read(endOffset - kZip64LocatorSize, kZip64LocatorSize);
     if (locator && Get32(*locator, 0) == kZip64LocatorSignature) {
       const std::uint64_t recordOffset = Get64(*locator, 8);

@@ -67,12 +67,13 @@ TEST_F(FileSystemTest, PiecesRangesAndStampsOfAFile) {
   const std::wstring path = folder_ + L"\\f.bin";
   WriteBytes(path, "0123456789");
   std::string pieces;
-  EXPECT_TRUE(ReadFileInChunks(path, 4, [&](std::string_view piece) {
+  char buffer[4];
+  EXPECT_TRUE(ReadFileInChunks(path, buffer, [&](std::string_view piece) {
     pieces += std::string(piece) + "|";
     return pieces.size() < 10;  // stops after the second piece
   }));
   EXPECT_EQ(pieces, "0123|4567|");
-  EXPECT_FALSE(ReadFileInChunks(folder_ + L"\\missing", 4, [](std::string_view) { return true; }));
+  EXPECT_FALSE(ReadFileInChunks(folder_ + L"\\missing", buffer, [](std::string_view) { return true; }));
   EXPECT_EQ(ReadFileRange(path, 7, 3), "789");
   EXPECT_EQ(ReadFileRange(path, 8, 3), std::nullopt);  // only two bytes are there
   EXPECT_EQ(ReadFileStamp(path)->size, 10u);

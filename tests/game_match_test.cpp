@@ -77,6 +77,15 @@ TEST(PlaylistMayNameGameTest, RulesOutOnlyPlaylistsWithoutTheCrcOrTheName) {
   }
   EXPECT_FALSE(PlaylistMayNameGame("", WantedGame{"x", 1, std::nullopt}));
   EXPECT_TRUE(PlaylistMayNameGame("ee33042d", WantedGame{"x", 0xEE33042D, std::nullopt}));
+  // The name at every place in a long text, inside the blocks searched together and after.
+  const WantedGame tetris{"tetris", std::nullopt, std::nullopt};
+  for (size_t at = 0; at + 6 <= 70; ++at) {
+    std::string text(70, '@');  // '@' folds roughly like '`': a near miss everywhere else
+    text.replace(at, 6, "TeTrIs");
+    EXPECT_TRUE(PlaylistMayNameGame(text, tetris)) << at;
+    text[at + 5] = '`';
+    EXPECT_FALSE(PlaylistMayNameGame(text, tetris)) << at;
+  }
 }
 
 }  // namespace

@@ -268,8 +268,11 @@ TEST_F(LauncherRunTest, LobbyRoomsFindTheGameByCrcOrNameAndTheCoreByItsShownName
   std::string away = Base() + "\\elsewhere\\Away.gb";
   std::string escaped;
   for (char c : away) escaped += (c == '\\') ? std::string("\\\\") : std::string(1, c);
+  // Long enough that the CRC straddles the first megabyte, where the launcher's reads meet.
+  const std::string head = R"({"version": "1.5", "items": [{"path": ")" + escaped + R"(", "label": ")";
+  const std::string crcText = R"(", "crc32": "0BADF00D|crc"}]})";
   WriteBytes(ra_ + L"\\playlists\\Nintendo - Game Boy.lpl",
-             R"({"version": "1.5", "items": [{"path": ")" + escaped + R"(", "crc32": "0BADF00D|crc"}]})");
+             head + std::string((1u << 20) - 17 - head.size(), 'x') + crcText);
   const auto crc = [](const std::string& bytes) { return CrcText(Crc32(0, bytes.data(), bytes.size())); };
 
   struct Case {
