@@ -5,6 +5,7 @@
 #include <string>
 
 #include "join_uri.h"
+#include "retroarch_command_line.h"
 
 inline constexpr wchar_t kPasswordFileName[] = L"netplay-pass.cfg";
 
@@ -12,6 +13,13 @@ inline constexpr wchar_t kPasswordFileName[] = L"netplay-pass.cfg";
 // not written. Logs one line either way; never ends the run.
 std::optional<std::wstring> WriteNetplayPasswordFile(const std::wstring& baseFolder,
                                                      const std::string& password);
+
+// The arguments of RetroArch's start for this join, after the password file has been
+// written when the join has a password; nothing, after its log line, for a join that cannot
+// be sent. The part of the start that every platform shares.
+std::optional<RetroArchArgs> PrepareRetroArchArgs(const std::wstring& retroarchPath, const std::wstring& baseFolder,
+                                                  const JoinRequest& request, const std::wstring& corePath,
+                                                  const std::wstring& gamePath);
 
 // Starts RetroArch in its own folder and returns the exit code of the run: 0 when it was
 // started, 1 when the start failed. Does not wait for it.
