@@ -1,9 +1,9 @@
-#include "support/join_folder_win32.h"
+#include "support/join_folder.h"
 
 #include <windows.h>
 
 #include "support/process_win32.h"
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 std::wstring KovrinPath() { return ThisProgramFolder() + L"\\..\\bin\\kovrin.exe"; }
 std::wstring ListenerPath() { return ThisProgramFolder() + L"\\..\\bin\\ZelvListener.exe"; }
@@ -36,23 +36,4 @@ std::vector<std::wstring> StandinRecordFiles(const std::wstring& raFolder) {
   while (FindNextFileW(listing, &entry));
   FindClose(listing);
   return files;
-}
-
-StandinRecord ReadStandinRecord(const std::wstring& file) {
-  StandinRecord record;
-  const std::string text = ReadBytes(file);
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    const std::string line = text.substr(start, end - start);
-    start = (end == std::string::npos) ? text.size() : end + 1;
-    if (line.starts_with("cwd: ")) record.cwd = line.substr(5);
-    if (line.starts_with("cmdline: ")) record.commandLine = line.substr(9);
-    if (line.starts_with("argv[")) record.argv.push_back(line.substr(line.find("]: ") + 3));
-  }
-  return record;
-}
-
-StandinRecord WaitForStandin(const std::wstring& raFolder, unsigned long timeoutMs) {
-  if (!WaitUntil([&] { return !StandinRecordFiles(raFolder).empty(); }, timeoutMs)) return {};
-  return ReadStandinRecord(StandinRecordFiles(raFolder).front());
 }

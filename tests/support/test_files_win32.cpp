@@ -1,4 +1,4 @@
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 #include <windows.h>
 
@@ -93,31 +93,4 @@ std::wstring ThisProgramFolder() {
   const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
   std::wstring full(path, length);
   return full.substr(0, full.find_last_of(L"\\/"));
-}
-
-std::vector<std::string> SplitCrLfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-std::vector<std::string> ReadLogMessages(const std::wstring& folder) {
-  std::vector<std::string> messages;
-  for (const std::string& line : SplitCrLfLines(ReadBytes(folder + L"\\launcher-log.txt"))) {
-    // "[YYYY-MM-DDTHH:MM:SSZ] " is 23 bytes.
-    if (line.size() >= 23 && line[0] == '[' && line[21] == ']' && line[22] == ' ')
-      messages.push_back(line.substr(23));
-    else
-      messages.push_back(line);
-  }
-  return messages;
 }

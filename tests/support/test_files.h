@@ -1,4 +1,4 @@
-// File helpers for tests that run under Windows (or Wine).
+// File helpers for tests, each platform's in test_files_<platform>.cpp.
 #pragma once
 
 #include <string>

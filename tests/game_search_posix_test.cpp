@@ -1,0 +1,105 @@
+#include "game_search.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "file_system.h"
+#include "game_search_testing.h"
+#include "support/calls_guard.h"
+#include "support/test_files.h"
+#include "text_convert.h"
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+// A folder the player may not read: open(2) says EACCES (root, who runs these tests, may
+// read everything).
+int OpenRefusingLocked(const char* path, int flags, ...) {
+  if (std::string_view(path).ends_with("/locked")) {
+    errno = EACCES;
+    return -1;
+  }
+  return open(path, flags);
+}
+
+// A file system without inode numbers, as some FUSE ones are.
+int StatWithoutInodes(int folder, const char* name, struct stat* info, int flags) {
+  const int result = fstatat(folder, name, info, flags);
+  info->st_ino = 0;
+  return result;
+}
+
+class GameSearchPosixTest : public testing::Test {
+ protected:
+  void SetUp() override { games_ = Narrow(MakeTestFolder(L"games")); }
+  void TearDown() override { RemoveTree(Widen(games_)); }
+
+  void Folder(const std::string& relative) { ASSERT_EQ(mkdir((games_ + "/" + relative).c_str(), 0755), 0); }
+  void File(const std::string& relative) { WriteBytes(Widen(games_ + "/" + relative), "rom"); }
+  void Link(const char* target, const std::string& relative) {
+    ASSERT_EQ(symlink(target, (games_ + "/" + relative).c_str()), 0);
+  }
+
+  // Every file the walk hands over, by its path below the games folder, sorted.
+  Paths Walked() {
+    Paths paths;
+    WalkGameFiles(Widen(games_), [&](const GameFileEntry& file) {
+      paths.push_back(WideToUtf8(std::wstring(file.folder) + L"/" + std::wstring(file.name)).substr(games_.size() + 1));
+      return false;
+    });
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+
+  std::string games_;
+};
+
+TEST_F(GameSearchPosixTest, LinkCyclesEndAndLinksThatLeadNowhereArePassedOver) {
+  Folder("a");
+  File("a/x.gb");
+  Link("..", "a/up");
+  Link(".", "a/self");
+  Link("missing", "broken");
+  Link("loop1", "loop2");  // ELOOP
+  Link("loop2", "loop1");
+  ASSERT_EQ(mkfifo((games_ + "/pipe.gb").c_str(), 0644), 0);
+  EXPECT_EQ(Walked(), Paths{"a/x.gb"});
+}
+
+TEST_F(GameSearchPosixTest, FoldersWithoutIdentityAreFollowedThroughOneLinkOnAPath) {
+  const CallsGuard fake(SetGameSearchCallsForTesting, {.statAt = &StatWithoutInodes});
+  File("x.gb");
+  Link(".", "up");
+  EXPECT_EQ(Walked(), (Paths{"up/x.gb", "x.gb"}));
+}
+
+TEST_F(GameSearchPosixTest, AFolderThatCannotBeOpenedHoldsNothing) {
+  const CallsGuard fake(SetGameSearchCallsForTesting, {.open = &OpenRefusingLocked});
+  Folder("locked");
+  File("locked/x.gb");
+  Folder("open");
+  File("open/y.gb");
+  EXPECT_EQ(Walked(), Paths{"open/y.gb"});
+}
+
+// A name that is not UTF-8 reaches the file system, and RetroArch, byte for byte.
+TEST_F(GameSearchPosixTest, NamesThatAreNotUtf8AreFoundAndKept) {
+  File("caf\xE9.gb");
+  File("caf\xC3\xA9.gb");
+  for (const std::string name : {"caf\xE9.gb", "caf\xC3\xA9.gb"}) {
+    std::wstring found;
+    ASSERT_TRUE(FindFileRecursive(Widen(games_), name, found)) << name;
+    EXPECT_EQ(WideToUtf8(found), games_ + "/" + name);
+    EXPECT_EQ(ReadWholeFile(found), "rom");
+  }
+}
+
+}  // namespace
