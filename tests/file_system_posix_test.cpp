@@ -21,7 +21,7 @@ namespace {
 // anything is read, one byte at a time after.
 bool g_interrupt = false;
 
-ssize_t ReadByteByByte(int file, void* buffer, size_t size) {
+ssize_t ReadByteByByte(int file, void* buffer, size_t size) noexcept {
   if ((g_interrupt = !g_interrupt)) {
     errno = EINTR;
     return -1;
@@ -29,7 +29,7 @@ ssize_t ReadByteByByte(int file, void* buffer, size_t size) {
   return read(file, buffer, std::min<size_t>(size, 1));
 }
 
-ssize_t PreadByteByByte(int file, void* buffer, size_t size, off_t offset) {
+ssize_t PreadByteByByte(int file, void* buffer, size_t size, off_t offset) noexcept {
   if ((g_interrupt = !g_interrupt)) {
     errno = EINTR;
     return -1;
@@ -38,18 +38,18 @@ ssize_t PreadByteByByte(int file, void* buffer, size_t size, off_t offset) {
 }
 
 // The ways the steps of replacing a file fail on a full disk or a failing one.
-ssize_t WriteUntilDiskFull(int file, const void* bytes, size_t size) {
+ssize_t WriteUntilDiskFull(int file, const void* bytes, size_t size) noexcept {
   if (size <= 3) {
     errno = ENOSPC;
     return -1;
   }
   return write(file, bytes, 3);
 }
-int FsyncFails(int) {
+int FsyncFails(int) noexcept {
   errno = EIO;
   return -1;
 }
-int RenameFails(const char*, const char*) {
+int RenameFails(const char*, const char*) noexcept {
   errno = ENOSPC;  // no room for the new directory entry
   return -1;
 }

@@ -22,7 +22,7 @@ using Paths = std::vector<std::string>;
 
 // A folder the player may not read: open(2) says EACCES (root, who runs these tests, may
 // read everything).
-int OpenRefusingLocked(const char* path, int flags, ...) {
+int OpenRefusingLocked(const char* path, int flags, ...) noexcept {
   if (std::string_view(path).ends_with("/locked")) {
     errno = EACCES;
     return -1;
@@ -31,7 +31,7 @@ int OpenRefusingLocked(const char* path, int flags, ...) {
 }
 
 // A file system without inode numbers, as some FUSE ones are.
-int StatWithoutInodes(int folder, const char* name, struct stat* info, int flags) {
+int StatWithoutInodes(int folder, const char* name, struct stat* info, int flags) noexcept {
   const int result = fstatat(folder, name, info, flags);
   info->st_ino = 0;
   return result;

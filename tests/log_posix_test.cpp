@@ -24,7 +24,7 @@ using Messages = std::vector<std::string>;
 int g_writeCalls = 0;
 size_t g_roomLeft = SIZE_MAX;
 
-ssize_t WriteInterruptedShortAndFilling(int file, const void* bytes, size_t size) {
+ssize_t WriteInterruptedShortAndFilling(int file, const void* bytes, size_t size) noexcept {
   if (g_writeCalls++ % 2 == 0) {
     errno = EINTR;
     return -1;
@@ -39,7 +39,7 @@ ssize_t WriteInterruptedShortAndFilling(int file, const void* bytes, size_t size
 }
 
 // What flock(2) answers on file systems that have no locks.
-int FlockNotSupported(int, int) {
+int FlockNotSupported(int, int) noexcept {
   errno = ENOLCK;
   return -1;
 }
