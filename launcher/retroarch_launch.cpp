@@ -22,9 +22,9 @@ std::optional<std::wstring> WriteNetplayPasswordFile(const std::wstring& baseFol
   return path;
 }
 
-std::optional<RetroArchArgs> PrepareRetroArchArgs(const std::wstring& retroarchPath, const std::wstring& baseFolder,
-                                                  const JoinRequest& request, const std::wstring& corePath,
-                                                  const std::wstring& gamePath) {
+int LaunchRetroArch(const std::wstring& retroarchPath, const std::wstring& baseFolder,
+                    const JoinRequest& request, const std::wstring& corePath,
+                    const std::wstring& gamePath) {
   RetroArchArgs args;
   args.retroarchPath = retroarchPath;
   args.relayMode = !request.relay.empty();
@@ -38,10 +38,10 @@ std::optional<RetroArchArgs> PrepareRetroArchArgs(const std::wstring& retroarchP
   // Refused before the password file is written: this join starts nothing.
   if (RelaySessionValueIsAmbiguous(args)) {
     WriteLog("Relay join refused: relay, port or session holds '|'");
-    return std::nullopt;
+    return 1;
   }
   if (!request.password.empty()) {
     args.passwordFilePath = WriteNetplayPasswordFile(baseFolder, request.password).value_or(L"");
   }
-  return args;
+  return StartRetroArch(args);
 }

@@ -14,15 +14,12 @@ inline constexpr wchar_t kPasswordFileName[] = L"netplay-pass.cfg";
 std::optional<std::wstring> WriteNetplayPasswordFile(const std::wstring& baseFolder,
                                                      const std::string& password);
 
-// The arguments of RetroArch's start for this join, after the password file has been
-// written when the join has a password; nothing, after its log line, for a join that cannot
-// be sent. The part of the start that every platform shares.
-std::optional<RetroArchArgs> PrepareRetroArchArgs(const std::wstring& retroarchPath, const std::wstring& baseFolder,
-                                                  const JoinRequest& request, const std::wstring& corePath,
-                                                  const std::wstring& gamePath);
-
 // Starts RetroArch in its own folder and returns the exit code of the run: 0 when it was
 // started, 1 when the start failed. Does not wait for it.
 int LaunchRetroArch(const std::wstring& retroarchPath, const std::wstring& baseFolder,
                     const JoinRequest& request, const std::wstring& corePath,
                     const std::wstring& gamePath);
+
+// The platform's part of LaunchRetroArch, once the arguments are settled: logs the command,
+// starts RetroArch and logs the outcome; the exit code of the run.
+int StartRetroArch(const RetroArchArgs& args);

@@ -57,24 +57,18 @@ class SpawnSettings {
 
 }  // namespace
 
-int LaunchRetroArch(const std::wstring& retroarchPath, const std::wstring& baseFolder,
-                    const JoinRequest& request, const std::wstring& corePath,
-                    const std::wstring& gamePath) {
-  const std::optional<RetroArchArgs> args =
-      PrepareRetroArchArgs(retroarchPath, baseFolder, request, corePath, gamePath);
-  if (!args) return 1;
-
+int StartRetroArch(const RetroArchArgs& args) {
   // Each argument goes to RetroArch as it is, with no shell and no quoting between; the log
   // shows them as a shell would take them.
-  WriteLog("Launching RetroArch with args: " + WideToUtf8(BuildRetroArchShellLine(*args)));
+  WriteLog("Launching RetroArch with args: " + WideToUtf8(BuildRetroArchShellLine(args)));
   std::vector<std::string> arguments;
-  for (const RetroArchArgument& argument : BuildRetroArchArguments(*args)) {
+  for (const RetroArchArgument& argument : BuildRetroArchArguments(args)) {
     arguments.push_back(WideToUtf8(argument.text));
   }
 
   // The launcher exits at once and does not wait: RetroArch passes to the process that
   // reaps orphans, and leaves no zombie behind.
-  const SpawnSettings settings(WideToUtf8(LocateRetroArchFiles(retroarchPath).startFolder));
+  const SpawnSettings settings(WideToUtf8(LocateRetroArchFiles(args.retroarchPath).startFolder));
   if (const int error = settings.Start(arguments); error != 0) {
     WriteLog("Failed to launch RetroArch: errno=" + std::to_string(error) + " (" + strerrordesc_np(error) + ")");
     return 1;

@@ -9,20 +9,14 @@
 #include "retroarch_command_line.h"
 #include "text_convert.h"
 
-int LaunchRetroArch(const std::wstring& retroarchPath, const std::wstring& baseFolder,
-                    const JoinRequest& request, const std::wstring& corePath,
-                    const std::wstring& gamePath) {
-  const std::optional<RetroArchArgs> args =
-      PrepareRetroArchArgs(retroarchPath, baseFolder, request, corePath, gamePath);
-  if (!args) return 1;
-
-  const std::wstring commandLine = BuildRetroArchCommandLine(*args);
+int StartRetroArch(const RetroArchArgs& args) {
+  const std::wstring commandLine = BuildRetroArchCommandLine(args);
   WriteLog("Launching RetroArch with args: " + WideToUtf8(commandLine));
 
   // CreateProcessW may write into its command-line buffer, so it gets a copy.
   std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
   buffer.push_back(L'\0');
-  const std::wstring workingFolder = ParentFolder(retroarchPath);
+  const std::wstring workingFolder = ParentFolder(args.retroarchPath);
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -1,7 +1,25 @@
 #include "support/join_folder.h"
 
+#include "path_rules.h"
 #include "support/test_files.h"
 #include "support/wait_until.h"
+
+JoinFolder MakeJoinFolder(const std::wstring& name) {
+  JoinFolder folder;
+  folder.base = MakeTestFolder(name);
+  folder.ra = JoinPath(folder.base, L"RA");
+  const std::wstring cores = JoinPath(folder.base, L"cores");
+  const std::wstring games = JoinPath(folder.base, L"games");
+  for (const std::wstring& path : {folder.ra, cores, games, JoinPath(games, L"gb")}) CreateFolder(path);
+  const std::wstring retroarch = InstallStandin(folder.ra);
+  WriteBytes(JoinPath(cores, L"examplecore" + std::wstring(kCoreFileSuffix)), "core");
+  WriteBytes(JoinPath(JoinPath(games, L"gb"), L"Puzzle Game.gb"), "rom");
+  WriteBytes(JoinPath(folder.base, L"launcher-config.json"), "{\n  \"retroarchPath\": \"" + Narrow(retroarch) +
+                                                                "\",\n"
+                                                                "  \"coresPath\": \"./cores\",\n"
+                                                                "  \"gamesPath\": \"games\"\n}\n");
+  return folder;
+}
 
 StandinRecord ReadStandinRecord(const std::wstring& file) {
   StandinRecord record;

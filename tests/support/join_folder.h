@@ -15,6 +15,9 @@ struct JoinFolder {
 // base/RA/retroarch and base/cores/examplecore_libretro.so.
 JoinFolder MakeJoinFolder(const std::wstring& name);
 
+// Copies the stand-in into the folder as RetroArch's program; its path.
+std::wstring InstallStandin(const std::wstring& raFolder);
+
 // How the stand-in was started, from one of its records.
 struct StandinRecord {
   std::string cwd;

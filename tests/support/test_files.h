@@ -11,6 +11,7 @@ std::wstring MakeTestFolder(const std::wstring& name);
 // Deletes a tree without following links: a link is removed, not what it points to.
 void RemoveTree(const std::wstring& path);
 
+void CreateFolder(const std::wstring& path);  // one level; an existing folder is left as it is
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);  // "" when missing
 bool PathExists(const std::wstring& path);

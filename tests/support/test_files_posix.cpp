@@ -33,6 +33,8 @@ void RemoveTree(const std::wstring& path) {
   nftw(Narrow(path).c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
 }
 
+void CreateFolder(const std::wstring& path) { mkdir(Narrow(path).c_str(), 0755); }
+
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
   std::ofstream(Narrow(path), std::ios::binary) << bytes;
 }
