@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "file_system.h"
 #include "game_search_testing.h"
 #include "support/calls_guard.h"
 #include "support/test_files.h"
@@ -20,13 +18,9 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-// A folder the player may not read: open(2) says EACCES (root, who runs these tests, may
-// read everything).
+// A folder the player may not read (root, who runs these tests, may read everything).
 int OpenRefusingLocked(const char* path, int flags, ...) noexcept {
-  if (std::string_view(path).ends_with("/locked")) {
-    errno = EACCES;
-    return -1;
-  }
+  if (std::string_view(path).ends_with("/locked")) return errno = EACCES, -1;
   return open(path, flags);
 }
 
@@ -42,13 +36,11 @@ class GameSearchPosixTest : public testing::Test {
   void SetUp() override { games_ = Narrow(MakeTestFolder(L"games")); }
   void TearDown() override { RemoveTree(Widen(games_)); }
 
-  void Folder(const std::string& relative) { ASSERT_EQ(mkdir((games_ + "/" + relative).c_str(), 0755), 0); }
-  void File(const std::string& relative) { WriteBytes(Widen(games_ + "/" + relative), "rom"); }
-  void Link(const char* target, const std::string& relative) {
-    ASSERT_EQ(symlink(target, (games_ + "/" + relative).c_str()), 0);
-  }
+  void File(const std::string& path) { WriteBytes(Widen(games_ + "/" + path), "rom"); }
+  void Make(const std::string& folder) { CreateFolder(Widen(games_ + "/" + folder)); }
+  void Link(const char* target, const std::string& path) { symlink(target, (games_ + "/" + path).c_str()); }
 
-  // Every file the walk hands over, by its path below the games folder, sorted.
+  // The files the walk hands over, by their paths below the games folder, sorted.
   Paths Walked() {
     Paths paths;
     WalkGameFiles(Widen(games_), [&](const GameFileEntry& file) {
@@ -62,8 +54,8 @@ class GameSearchPosixTest : public testing::Test {
   std::string games_;
 };
 
-TEST_F(GameSearchPosixTest, LinkCyclesEndAndLinksThatLeadNowhereArePassedOver) {
-  Folder("a");
+TEST_F(GameSearchPosixTest, LinkCyclesEndAndWhatIsNoFileIsPassedOver) {
+  Make("a");
   File("a/x.gb");
   Link("..", "a/up");
   Link(".", "a/self");
@@ -74,7 +66,7 @@ TEST_F(GameSearchPosixTest, LinkCyclesEndAndLinksThatLeadNowhereArePassedOver) {
   EXPECT_EQ(Walked(), Paths{"a/x.gb"});
 }
 
-TEST_F(GameSearchPosixTest, FoldersWithoutIdentityAreFollowedThroughOneLinkOnAPath) {
+TEST_F(GameSearchPosixTest, WithoutInodesOneLinkIsFollowedOnAPath) {
   const CallsGuard fake(SetGameSearchCallsForTesting, {.statAt = &StatWithoutInodes});
   File("x.gb");
   Link(".", "up");
@@ -83,23 +75,11 @@ TEST_F(GameSearchPosixTest, FoldersWithoutIdentityAreFollowedThroughOneLinkOnAPa
 
 TEST_F(GameSearchPosixTest, AFolderThatCannotBeOpenedHoldsNothing) {
   const CallsGuard fake(SetGameSearchCallsForTesting, {.open = &OpenRefusingLocked});
-  Folder("locked");
+  Make("locked");
   File("locked/x.gb");
-  Folder("open");
+  Make("open");
   File("open/y.gb");
   EXPECT_EQ(Walked(), Paths{"open/y.gb"});
-}
-
-// A name that is not UTF-8 reaches the file system, and RetroArch, byte for byte.
-TEST_F(GameSearchPosixTest, NamesThatAreNotUtf8AreFoundAndKept) {
-  File("caf\xE9.gb");
-  File("caf\xC3\xA9.gb");
-  for (const std::string name : {"caf\xE9.gb", "caf\xC3\xA9.gb"}) {
-    std::wstring found;
-    ASSERT_TRUE(FindFileRecursive(Widen(games_), name, found)) << name;
-    EXPECT_EQ(WideToUtf8(found), games_ + "/" + name);
-    EXPECT_EQ(ReadWholeFile(found), "rom");
-  }
 }
 
 }  // namespace

@@ -18,19 +18,15 @@
 namespace {
 
 using Messages = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
 
-// write(2) as a signal and a filling disk make it behave: EINTR before anything is written,
-// short counts after, and ENOSPC once the disk is full.
+// write(2) under a signal and on a filling disk: EINTR before anything is written, short
+// counts, and ENOSPC once g_roomLeft bytes went out.
 int g_writeCalls = 0;
 size_t g_roomLeft = SIZE_MAX;
-
 ssize_t WriteInterruptedShortAndFilling(int file, const void* bytes, size_t size) noexcept {
-  if (g_writeCalls++ % 2 == 0) {
-    errno = EINTR;
-    return -1;
-  }
-  if (g_roomLeft == 0) {
-    errno = ENOSPC;
+  if (g_writeCalls++ % 2 == 0 || g_roomLeft == 0) {
+    errno = g_roomLeft == 0 ? ENOSPC : EINTR;
     return -1;
   }
   const size_t part = std::min({size, size_t{7}, g_roomLeft});
@@ -38,7 +34,7 @@ ssize_t WriteInterruptedShortAndFilling(int file, const void* bytes, size_t size
   return write(file, bytes, part);
 }
 
-// What flock(2) answers on file systems that have no locks.
+// What flock(2) answers on a file system without locks.
 int FlockNotSupported(int, int) noexcept {
   errno = ENOLCK;
   return -1;
@@ -48,37 +44,26 @@ class LogPosixTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = MakeTestFolder(L"log");
-    saved_ = open(".", O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(chdir(Narrow(folder_).c_str()), 0);
-    g_writeCalls = 0;
-    g_roomLeft = SIZE_MAX;
   }
   void TearDown() override {
     EXPECT_EQ(fchdir(saved_), 0);
     close(saved_);
     RemoveTree(folder_);
   }
-
+  const int saved_ = open(".", O_RDONLY | O_CLOEXEC);
   std::wstring folder_;
-  int saved_ = -1;
 };
 
-TEST_F(LogPosixTest, InterruptedAndShortWritesStillMakeWholeLines) {
+TEST_F(LogPosixTest, CutWritesStillGiveWholeLinesAndALineThatDoesNotFitIsTakenBack) {
   const CallsGuard fake(SetLogFileCallsForTesting, {.write = &WriteInterruptedShortAndFilling});
   WriteLog("a line longer than one short write");
   WriteLogKeepingLineBreaks("a\nb");
-  EXPECT_EQ(ReadLogMessages(folder_), (Messages{"a line longer than one short write", "a", "b"}));
-}
-
-TEST_F(LogPosixTest, ALineTheDiskCannotHoldIsTakenBackWhole) {
-  WriteLog("before");
-  {
-    const CallsGuard fake(SetLogFileCallsForTesting, {.write = &WriteInterruptedShortAndFilling});
-    g_roomLeft = 10;
-    WriteLog("this line does not fit");
-  }
+  g_roomLeft = 10;
+  WriteLog("this line does not fit");
+  g_roomLeft = SIZE_MAX;
   WriteLog("after");
-  EXPECT_EQ(ReadLogMessages(folder_), (Messages{"before", "after"}));
+  EXPECT_EQ(ReadLogMessages(folder_), (Messages{"a line longer than one short write", "a", "b", "after"}));
 }
 
 TEST_F(LogPosixTest, LinesWaitForAnotherWritersLockButNotForAFileSystemWithout) {
@@ -88,18 +73,18 @@ TEST_F(LogPosixTest, LinesWaitForAnotherWritersLockButNotForAFileSystemWithout) 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     close(holder);
   });
-  auto start = std::chrono::steady_clock::now();
+  Clock::time_point start = Clock::now();
   WriteLog("waited");
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(150));
   release.join();
 
   const CallsGuard fake(SetLogFileCallsForTesting, {.lock = &FlockNotSupported});
-  start = std::chrono::steady_clock::now();
+  start = Clock::now();
   for (int i = 0; i < 20; ++i) WriteLog("unlocked");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-  const Messages messages = ReadLogMessages(folder_);
-  EXPECT_EQ(messages.front(), "waited");
-  EXPECT_EQ(std::count(messages.begin(), messages.end(), "unlocked"), 20);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  Messages expected(21, "unlocked");
+  expected[0] = "waited";
+  EXPECT_EQ(ReadLogMessages(folder_), expected);
 }
 
 }  // namespace
