@@ -13,7 +13,6 @@
 #include <string>
 #include <utility>
 
-#include "file_system.h"
 #include "game_search_testing.h"
 #include "path_rules.h"
 #include "text_convert.h"

@@ -1,8 +1,6 @@
 // Runs the real kovrin in fresh base folders with the stand-in for RetroArch, as the
 // listener would: the base folder as its working folder, and a HOME of the test's own.
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,11 +11,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "arg_quote.h"
 #include "support/join_folder.h"
 #include "support/test_files.h"
-#include "support/wait_until.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,34 +30,19 @@ Args ShellWords(const std::string& line) {
 
 class LauncherPosixRunTest : public testing::Test {
  protected:
+  LauncherPosixRunTest() { unsetenv("XDG_CONFIG_HOME"); }
   void TearDown() override {
     close(leaked_);
     RemoveTree(folder_.base);
   }
 
-  // kovrin's exit code, or -1 when it did not end by itself within 20 s.
-  int Run(Args args) {
-    std::vector<std::string> environment = {"HOME=" + base_ + "/home"};
-    for (char** variable = environ; *variable; ++variable) {
-      if (!std::string_view(*variable).starts_with("HOME=")) environment.emplace_back(*variable);
-    }
-    args.insert(args.begin(), Narrow(KovrinPath()));
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, base_.c_str());
-    pid_t child = 0;
-    const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (error != 0 || !WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 20000)) {
-      if (error == 0) kill(child, SIGKILL), waitpid(child, &status, 0);
-      return -1;
-    }
+  // kovrin's exit code, through a shell whose quoting is the launcher's own.
+  int Run(const Args& args) {
+    std::wstring command = L"cd " + QuotePosixShellArgIfNeeded(folder_.base) + L" && HOME=" +
+                           QuotePosixShellArgIfNeeded(folder_.base + L"/home") + L" " +
+                           QuotePosixShellArgIfNeeded(KovrinPath());
+    for (const std::string& arg : args) command += L" " + QuotePosixShellArgIfNeeded(Widen(arg));
+    const int status = system(Narrow(command).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 

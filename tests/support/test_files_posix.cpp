@@ -12,16 +12,11 @@
 #include "text_convert.h"
 
 std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
-
 std::wstring Widen(const std::string& text) { return Utf8ToWide(text); }
 
 std::wstring MakeTestFolder(const std::wstring& name) {
-  const char* temp = getenv("TMPDIR");
-  std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/zelv-" + Narrow(name) + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) return {};
-  // The tests compare full paths with what the programs read, which has no link in it.
-  char resolved[PATH_MAX];
-  return realpath(pattern.c_str(), resolved) ? Widen(resolved) : Widen(pattern);
+  std::string pattern = "/tmp/zelv-" + Narrow(name) + "-XXXXXX";
+  return mkdtemp(pattern.data()) ? Widen(pattern) : std::wstring();
 }
 
 void RemoveTree(const std::wstring& path) {
@@ -40,9 +35,8 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 }
 
 std::string ReadBytes(const std::wstring& path) {
-  std::ifstream file(Narrow(path), std::ios::binary);
   std::ostringstream content;
-  content << file.rdbuf();
+  content << std::ifstream(Narrow(path), std::ios::binary).rdbuf();
   return content.str();
 }
 
@@ -52,8 +46,8 @@ bool PathExists(const std::wstring& path) {
 }
 
 std::wstring ThisProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  char path[PATH_MAX] = "";
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   const std::string full(path, length > 0 ? static_cast<size_t>(length) : 0);
   return Widen(full.substr(0, full.rfind('/')));
 }
