@@ -21,7 +21,7 @@ FileSystemCalls g_calls;
 // Paths are UTF-8 bytes to the system; text_convert keeps names that are not UTF-8 intact.
 std::string SystemPath(const std::wstring& path) { return WideToUtf8(path); }
 
-// The listener's signal handlers may interrupt a call; an interrupted call is made again.
+// A call that a signal interrupted (EINTR) is made again.
 template <typename Call>
 auto Retrying(Call call) {
   for (;;) {

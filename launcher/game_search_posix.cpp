@@ -38,8 +38,9 @@ std::optional<FolderId> IdOf(const struct stat& info) {
   return FolderId{info.st_dev, info.st_ino};
 }
 
-// Only a link can lead back to a folder already entered (Linux allows no second name of a
-// folder otherwise), so only folders reached through one are checked against those.
+// Only a link can lead back to a folder already entered, so only folders reached through
+// one are checked against those. (A bind mount, which only root can make, can too: such a
+// loop ends where its paths grow past PATH_MAX and the open fails.)
 enum class Reached { Top, Listing, Link };
 
 struct CloseListing {
