@@ -16,3 +16,9 @@ bool NeedsWindowsQuoting(std::wstring_view arg);
 
 // The argument bare when it is safe so, quoted by QuoteWindowsArg otherwise.
 std::wstring QuoteWindowsArgIfNeeded(std::wstring_view arg);
+
+// The argument as a POSIX shell reads it back as one word: bare when it is not empty and
+// holds only ASCII letters, digits and %+,-./:=@_ ; otherwise in single quotes, with each
+// single quote in it written as '\''. For command lines shown to a person, who may paste
+// them into a terminal.
+std::wstring QuotePosixShellArgIfNeeded(std::wstring_view arg);

@@ -14,20 +14,26 @@
 
 namespace {
 
-// A folder named in retroarch.cfg: ":" at the start stands for RetroArch's own folder, and a
-// relative one is taken from there too, since RetroArch runs in it.
-std::wstring ConfiguredFolder(const std::string& value, const std::wstring& ownFolder,
-                              const std::wstring& fallback) {
+// A folder named in retroarch.cfg: ':' at the start stands for RetroArch's own folder and '~'
+// for the home folder, where the platform has them; a relative one is taken from the folder
+// RetroArch runs in. "" for a folder that cannot be seen from here.
+std::wstring ConfiguredFolder(const std::string& value, const RetroArchPlaces& places, const std::wstring& fallback) {
   if (value.empty()) return fallback;
   std::wstring folder = Utf8ToWide(value);
   if (folder.starts_with(L':')) {
+    if (places.ownFolder.empty()) return {};
     folder.erase(0, folder.find_first_not_of(L":\\/"));
-    return JoinPath(ownFolder, folder);
+    return JoinPath(places.ownFolder, folder);
   }
-  return IsFullPath(folder) ? folder : JoinPath(ownFolder, folder);
+  if (folder.starts_with(L'~') && !places.homeFolder.empty()) {
+    folder.erase(0, folder.find_first_not_of(L"~/"));
+    return JoinPath(places.homeFolder, folder);
+  }
+  return IsFullPath(folder) ? folder : JoinPath(places.startFolder, folder);
 }
 
 std::optional<CoreInfo> ReadCoreInfo(const std::wstring& infoFolder, const std::wstring& stem) {
+  if (infoFolder.empty()) return std::nullopt;
   const std::optional<std::string> text = ReadWholeFile(JoinPath(infoFolder, stem + L"_libretro.info"));
   if (!text) return std::nullopt;
   return ParseCoreInfo(*text);
@@ -44,10 +50,11 @@ bool SameNameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 RetroArchFolderPaths FindRetroArchFolders(const std::wstring& retroarchPath) {
   const RetroArchPlaces places = LocateRetroArchFiles(retroarchPath);
-  const RetroArchFolders folders = ParseRetroArchFolders(ReadWholeFile(places.configFile).value_or(""));
-  return RetroArchFolderPaths{
-      ConfiguredFolder(folders.infoFolder, places.ownFolder, places.defaultInfoFolder),
-      ConfiguredFolder(folders.playlistFolder, places.ownFolder, places.defaultPlaylistFolder)};
+  std::optional<std::string> config = ReadWholeFile(places.configFile);
+  if (!config && !places.systemConfigFile.empty()) config = ReadWholeFile(places.systemConfigFile);
+  const RetroArchFolders folders = ParseRetroArchFolders(config.value_or(""));
+  return RetroArchFolderPaths{ConfiguredFolder(folders.infoFolder, places, places.defaultInfoFolder),
+                              ConfiguredFolder(folders.playlistFolder, places, places.defaultPlaylistFolder)};
 }
 
 std::optional<ResolvedCore> ResolveCore(const std::wstring& coresPath, const std::string& core,

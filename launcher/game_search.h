@@ -18,11 +18,13 @@ struct GameFileEntry {
 using GameFileVisitor = std::function<bool(const GameFileEntry&)>;
 
 // Depth-first walk in listing order; "." and ".." skipped; each file (not folder) goes to
-// visit. Folders are followed, links included, but no link leads into a folder entered
-// before, so link cycles end; a link whose target has no known identity (file id 0) is
-// followed only when no other such link lies on its path. A folder the file system cannot
-// list through a handle is listed by name instead. A folder that cannot be listed at all
-// holds nothing. Paths of any length work. True when visit ended the walk.
+// visit (on POSIX only regular files: no devices, pipes or sockets). Folders are followed,
+// links included, but no link leads into a folder entered before, so link cycles end; a
+// link whose target has no known identity (file id or inode 0) is followed only when no
+// other such link lies on its path. On Windows a folder the file system cannot list through
+// a handle is listed by name instead, and paths of any length work. A folder that cannot be
+// listed at all holds nothing, and an entry that cannot be looked at is passed over. True
+// when visit ended the walk.
 bool WalkGameFiles(const std::wstring& folder, const GameFileVisitor& visit);
 
 // The first file whose name equals name (case-sensitive) in the walk; its full path goes

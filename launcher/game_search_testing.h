@@ -1,7 +1,9 @@
-// Test-only access to the Win32 calls of game_search_win32.cpp, so that tests can make them
-// fail the way Windows does where Wine does not. Production code never calls the setter.
+// Test-only access to the system calls of game_search_*.cpp, so that tests can make them
+// fail the way the platform does where a normal run (or Wine) does not. Production code
+// never calls the setter.
 #pragma once
 
+#ifdef _WIN32
 #include <windows.h>
 
 struct GameSearchCalls {
@@ -12,6 +14,15 @@ struct GameSearchCalls {
   decltype(&FindFirstFileExW) findFirstFile = &FindFirstFileExW;
   decltype(&FindNextFileW) findNextFile = &FindNextFileW;
 };
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+
+struct GameSearchCalls {
+  decltype(&::open) open = &::open;  // each folder, before it is listed
+  decltype(&::fstatat) statAt = &::fstatat;  // each entry, and the top folder
+};
+#endif
 
 // Puts calls in place and returns the ones in use before.
 GameSearchCalls SetGameSearchCallsForTesting(const GameSearchCalls& calls);

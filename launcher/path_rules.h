@@ -4,34 +4,45 @@
 #include <string>
 #include <string_view>
 
-// What follows a core's name in its file name, as RetroArch's own cores are named.
+// The two kinds of path the launcher knows. Windows separates with '\' and takes '/' too;
+// POSIX separates with '/' only, and a '\' there is part of a name. Each rule below takes
+// the kind, this platform's by default, so that both are tested on either platform.
+enum class PathStyle { Windows, Posix };
+
+// This platform's kind of path, and what follows a core's name in its file name, as
+// RetroArch's own cores are named.
 #ifdef _WIN32
+inline constexpr PathStyle kHostPathStyle = PathStyle::Windows;
 inline constexpr wchar_t kCoreFileSuffix[] = L"_libretro.dll";
 #else
+inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
 inline constexpr wchar_t kCoreFileSuffix[] = L"_libretro.so";
 #endif
 
-// folder + "\" + name; no separator is added when the folder already ends in '\' or '/',
-// and an empty folder gives the name unchanged. The name is not inspected.
-std::wstring JoinPath(std::wstring_view folder, std::wstring_view name);
+// folder + separator ('\' or '/') + name; none is added when the folder already ends in a
+// separator, and an empty folder gives the name unchanged. The name is not inspected.
+std::wstring JoinPath(std::wstring_view folder, std::wstring_view name, PathStyle style = kHostPathStyle);
 
-// The text before the last '\' or '/', or "." when there is none.
-std::wstring ParentFolder(std::wstring_view path);
+// The text before the last separator, or "." when there is none. A POSIX path whose only
+// separator is its first character gives "/".
+std::wstring ParentFolder(std::wstring_view path, PathStyle style = kHostPathStyle);
 
-// Removes one leading "./" or ".\".
-std::wstring StripDotPrefix(std::wstring_view path);
+// Removes one leading "./" (or, on Windows, ".\").
+std::wstring StripDotPrefix(std::wstring_view path, PathStyle style = kHostPathStyle);
 
-// A configured path counts as absolute when it holds ":\" anywhere, begins with "\\"
-// (UNC), or begins with a drive letter, a colon and '/'.
-bool IsAbsoluteConfigPath(std::wstring_view path);
+// A configured Windows path counts as absolute when it holds ":\" anywhere, begins with
+// "\\" (UNC), or begins with a drive letter, a colon and '/'; a POSIX one when it begins
+// with '/'.
+bool IsAbsoluteConfigPath(std::wstring_view path, PathStyle style = kHostPathStyle);
 
-// A full path on this platform: "C:\..." or "C:/..." or "\\server\..." on Windows, "/..."
-// elsewhere. Paths that other files hand over (playlists) are used only in this form.
-bool IsFullPath(std::wstring_view path);
+// A full path: "C:\..." or "C:/..." or "\\server\..." on Windows, "/..." on POSIX.
+// Paths that other files hand over (playlists) are used only in this form.
+bool IsFullPath(std::wstring_view path, PathStyle style = kHostPathStyle);
 
 // A configured value made into a full path: dot prefix stripped, then used as it stands
 // when absolute, otherwise joined to the base folder.
-std::wstring ResolveConfiguredPath(std::wstring_view baseFolder, std::wstring_view value);
+std::wstring ResolveConfiguredPath(std::wstring_view baseFolder, std::wstring_view value,
+                                   PathStyle style = kHostPathStyle);
 
 // Windows refuses a path of MAX_PATH (260) characters or more unless it is in the extended
 // form, which it passes to the file system without any parsing.

@@ -4,24 +4,6 @@
 
 namespace {
 
-void AppendOption(std::wstring& line, std::wstring_view option, std::wstring_view value) {
-  line += L' ';
-  line += option;
-  line += L' ';
-  line += QuoteWindowsArgIfNeeded(value);
-}
-
-// The program name is read up to the next quote with no escapes, so it goes in as it stands.
-void AppendProgramPath(std::wstring& line, std::wstring_view path) {
-  line += L'"';
-  line += path;
-  line += L'"';
-}
-
-// Any other path is an ordinary argument: a backslash before its closing quote would
-// escape that quote, so it gets the full quoting rules.
-void AppendQuotedPath(std::wstring& line, std::wstring_view path) { line += QuoteWindowsArg(path); }
-
 // A relay join with a session connects with one value, relay|port|session, which every
 // RetroArch since 1.10 reads; --mitm-session is unknown before 1.17 and ends RetroArch.
 bool ConnectsThroughRelaySession(const RetroArchArgs& args) {
@@ -38,28 +20,53 @@ bool RelaySessionValueIsAmbiguous(const RetroArchArgs& args) {
   return false;
 }
 
-std::wstring BuildRetroArchCommandLine(const RetroArchArgs& args) {
-  std::wstring line;
-  AppendProgramPath(line, args.retroarchPath);
+std::vector<RetroArchArgument> BuildRetroArchArguments(const RetroArchArgs& args) {
+  std::vector<RetroArchArgument> arguments{{ArgumentKind::Program, args.retroarchPath}};
+  const auto option = [&](const wchar_t* name, std::wstring value, ArgumentKind kind = ArgumentKind::Value) {
+    arguments.push_back({ArgumentKind::Value, name});
+    arguments.push_back({kind, std::move(value)});
+  };
   if (ConnectsThroughRelaySession(args)) {
     // --port stays: RetroArch takes the port from the value and the option agrees with it.
-    AppendOption(line, L"--connect", args.relay + L'|' + args.port + L'|' + args.session);
+    option(L"--connect", args.relay + L'|' + args.port + L'|' + args.session);
   } else if (args.relayMode) {
-    AppendOption(line, L"--connect", args.relay);
+    option(L"--connect", args.relay);
   } else if (!args.host.empty()) {
-    AppendOption(line, L"--connect", args.host);
+    option(L"--connect", args.host);
   }
-  AppendOption(line, L"--port", args.port);
-  AppendOption(line, L"--nick", args.nickname);
-  if (!args.passwordFilePath.empty()) {
-    line += L" --appendconfig ";
-    AppendQuotedPath(line, args.passwordFilePath);
+  option(L"--port", args.port);
+  option(L"--nick", args.nickname);
+  if (!args.passwordFilePath.empty()) option(L"--appendconfig", args.passwordFilePath, ArgumentKind::Path);
+  if (!args.corePath.empty()) option(L"--libretro", args.corePath, ArgumentKind::Path);
+  arguments.push_back({ArgumentKind::Path, args.gamePath});
+  return arguments;
+}
+
+std::wstring BuildRetroArchCommandLine(const RetroArchArgs& args) {
+  std::wstring line;
+  for (const RetroArchArgument& argument : BuildRetroArchArguments(args)) {
+    switch (argument.kind) {
+      case ArgumentKind::Program:
+        // The program name is read up to the next quote with no escapes, so it goes in as it stands.
+        line += L'"' + argument.text + L'"';
+        break;
+      case ArgumentKind::Path:
+        // A backslash before its closing quote would escape that quote: the full rules.
+        line += L' ' + QuoteWindowsArg(argument.text);
+        break;
+      case ArgumentKind::Value:
+        line += L' ' + QuoteWindowsArgIfNeeded(argument.text);
+        break;
+    }
   }
-  if (!args.corePath.empty()) {
-    line += L" --libretro ";
-    AppendQuotedPath(line, args.corePath);
+  return line;
+}
+
+std::wstring BuildRetroArchShellLine(const RetroArchArgs& args) {
+  std::wstring line;
+  for (const RetroArchArgument& argument : BuildRetroArchArguments(args)) {
+    if (argument.kind != ArgumentKind::Program) line += L' ';
+    line += QuotePosixShellArgIfNeeded(argument.text);
   }
-  line += L' ';
-  AppendQuotedPath(line, args.gamePath);
   return line;
 }

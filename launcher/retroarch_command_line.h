@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct RetroArchArgs {
   std::wstring retroarchPath;
@@ -20,10 +21,30 @@ struct RetroArchArgs {
 // any of the three would shift the others into the wrong place: such a join cannot be sent.
 bool RelaySessionValueIsAmbiguous(const RetroArchArgs& args);
 
-// "RetroArch" --connect H --port P --nick N [--appendconfig "F"] [--libretro "C"] "G", where
-// H is the host, the relay, or relay|port|session. The RetroArch path goes in double quotes
-// as it stands; the other paths are always quoted by the Windows argument rules, so a
-// trailing backslash stays in its path; every value from the join is written bare when that
-// keeps it one argument, and quoted by those rules otherwise, so no value can add an
-// argument or an option.
+// What one argument of the start is, which decides how a Windows command line writes it.
+enum class ArgumentKind {
+  Program,  // the RetroArch path
+  Path,     // any other path
+  Value,    // an option name or a value from the join
+};
+
+struct RetroArchArgument {
+  ArgumentKind kind;
+  std::wstring text;
+};
+
+// RetroArch --connect H --port P --nick N [--appendconfig F] [--libretro C] G, one element
+// per argument, where H is the host, the relay, or relay|port|session. A POSIX start hands
+// the texts over as they are.
+std::vector<RetroArchArgument> BuildRetroArchArguments(const RetroArchArgs& args);
+
+// The arguments as one Windows command line: the RetroArch path in double quotes as it
+// stands; the other paths always quoted by the Windows argument rules, so a trailing
+// backslash stays in its path; every value from the join bare when that keeps it one
+// argument, and quoted by those rules otherwise, so no value can add an argument or an
+// option.
 std::wstring BuildRetroArchCommandLine(const RetroArchArgs& args);
+
+// The arguments as a POSIX shell would read them back, each quoted only where it needs it:
+// for the log, where a player can paste it into a terminal.
+std::wstring BuildRetroArchShellLine(const RetroArchArgs& args);

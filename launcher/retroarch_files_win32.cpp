@@ -5,6 +5,6 @@
 RetroArchPlaces LocateRetroArchFiles(const std::wstring& retroarchPath) {
   // RetroArch for Windows keeps everything beside retroarch.exe unless its file says otherwise.
   const std::wstring folder = ParentFolder(retroarchPath);
-  return RetroArchPlaces{JoinPath(folder, L"retroarch.cfg"), folder, JoinPath(folder, L"info"),
-                         JoinPath(folder, L"playlists")};
+  return RetroArchPlaces{JoinPath(folder, L"retroarch.cfg"), L"", folder, L"", JoinPath(folder, L"info"),
+                         JoinPath(folder, L"playlists"), folder};
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "join_uri.h"
+#include "retroarch_command_line.h"
 
 inline constexpr wchar_t kPasswordFileName[] = L"netplay-pass.cfg";
 
@@ -18,3 +19,7 @@ std::optional<std::wstring> WriteNetplayPasswordFile(const std::wstring& baseFol
 int LaunchRetroArch(const std::wstring& retroarchPath, const std::wstring& baseFolder,
                     const JoinRequest& request, const std::wstring& corePath,
                     const std::wstring& gamePath);
+
+// The platform's part of LaunchRetroArch, once the arguments are settled: logs the command,
+// starts RetroArch and logs the outcome; the exit code of the run.
+int StartRetroArch(const RetroArchArgs& args);

@@ -35,6 +35,20 @@ TEST(QuoteWindowsArgTest, EveryHostileValueSplitsBackToItself) {
   }
 }
 
+TEST(QuotePosixShellArgTest, QuotesAllButPlainWords) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"/usr/bin/retroarch", L"/usr/bin/retroarch"},
+      {L"relay.example|1234|S1", L"'relay.example|1234|S1'"},
+      {L"Puzzle Game.gb", L"'Puzzle Game.gb'"},
+      {L"it's", L"'it'\\''s'"},
+      {L"$HOME`x`", L"'$HOME`x`'"},
+      {L"caf\x00e9", L"'caf\x00e9'"},
+      {L"", L"''"},
+      {L"a\\b", L"'a\\b'"},
+  };
+  for (const auto& [arg, quoted] : cases) EXPECT_EQ(QuotePosixShellArgIfNeeded(arg), quoted);
+}
+
 TEST(WindowsArgSplitTest, FollowsTheRuntimeRules) {
   using Args = std::vector<std::wstring>;
   EXPECT_EQ(SplitWindowsArguments(L"a  b\tc"), (Args{L"a", L"b", L"c"}));

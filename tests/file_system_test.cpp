@@ -8,8 +8,8 @@
 #include "game_search_testing.h"
 #include "launcher_run.h"
 #include "support/call_fakes_win32.h"
-#include "support/join_folder_win32.h"
-#include "support/test_files_win32.h"
+#include "support/join_folder.h"
+#include "support/test_files.h"
 
 namespace {
 

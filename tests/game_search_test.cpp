@@ -12,7 +12,7 @@
 #include "game_search_testing.h"
 #include "support/call_fakes_win32.h"
 #include "support/process_win32.h"
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 namespace {
 

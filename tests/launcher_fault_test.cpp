@@ -6,9 +6,9 @@
 
 #include <regex>
 
-#include "support/join_folder_win32.h"
+#include "support/join_folder.h"
 #include "support/process_win32.h"
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "crc32.h"
 #include "game_match.h"
-#include "support/join_folder_win32.h"
+#include "support/join_folder.h"
 #include "support/process_win32.h"
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 #include "support/zip_writer.h"
 
 namespace {

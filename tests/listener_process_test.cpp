@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "support/http_client_win32.h"
-#include "support/join_folder_win32.h"
+#include "support/join_folder.h"
 #include "support/listener_fixture_win32.h"
 #include "support/listener_process_win32.h"
 #include "support/process_win32.h"
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 namespace {
 

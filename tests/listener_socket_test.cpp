@@ -9,7 +9,7 @@
 #include "http_server_testing.h"
 #include "support/call_fakes_win32.h"
 #include "support/http_client_win32.h"
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -10,6 +10,7 @@ struct JoinCase {
   const wchar_t* folder;
   const wchar_t* name;
   const wchar_t* joined;
+  PathStyle style = PathStyle::Windows;
 };
 
 // Test names show the inputs; ASCII is all they hold.
@@ -23,8 +24,8 @@ void PrintTo(const JoinCase& c, std::ostream* out) { *out << Ascii(c.folder) << 
 
 class JoinPathTest : public testing::TestWithParam<JoinCase> {};
 
-TEST_P(JoinPathTest, AddsOneBackslashUnlessTheFolderEndsInASeparator) {
-  EXPECT_EQ(JoinPath(GetParam().folder, GetParam().name), GetParam().joined);
+TEST_P(JoinPathTest, AddsOneSeparatorUnlessTheFolderEndsInOne) {
+  EXPECT_EQ(JoinPath(GetParam().folder, GetParam().name, GetParam().style), GetParam().joined);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,20 +34,29 @@ INSTANTIATE_TEST_SUITE_P(
                     JoinCase{L"C:\\", L"launcher-config.json", L"C:\\launcher-config.json"},
                     JoinCase{L"", L"b", L"b"},
                     JoinCase{L"C:/a/", L"b", L"C:/a/b"},
-                    JoinCase{L"C:\\a", L"\\b", L"C:\\a\\\\b"}));
+                    JoinCase{L"C:\\a", L"\\b", L"C:\\a\\\\b"},
+                    JoinCase{L"/home/p", L"b", L"/home/p/b", PathStyle::Posix},
+                    JoinCase{L"/", L"launcher-config.json", L"/launcher-config.json", PathStyle::Posix},
+                    // On POSIX a backslash is part of a name.
+                    JoinCase{L"/a\\", L"b", L"/a\\/b", PathStyle::Posix}));
 
 TEST(ParentFolderTest, CutsAtTheLastSeparator) {
-  EXPECT_EQ(ParentFolder(L"D:\\Emu\\RetroArch\\retroarch.exe"), L"D:\\Emu\\RetroArch");
-  EXPECT_EQ(ParentFolder(L"D:/Emu/retroarch.exe"), L"D:/Emu");
-  EXPECT_EQ(ParentFolder(L"D:\\retroarch.exe"), L"D:");
-  EXPECT_EQ(ParentFolder(L"retroarch.exe"), L".");
-  EXPECT_EQ(ParentFolder(L"D:\\Emu/x\\"), L"D:\\Emu/x");
-  EXPECT_EQ(ParentFolder(L"D:\\a/b"), L"D:\\a");
+  EXPECT_EQ(ParentFolder(L"D:\\Emu\\RetroArch\\retroarch.exe", PathStyle::Windows), L"D:\\Emu\\RetroArch");
+  EXPECT_EQ(ParentFolder(L"D:/Emu/retroarch.exe", PathStyle::Windows), L"D:/Emu");
+  EXPECT_EQ(ParentFolder(L"D:\\retroarch.exe", PathStyle::Windows), L"D:");
+  EXPECT_EQ(ParentFolder(L"retroarch.exe", PathStyle::Windows), L".");
+  EXPECT_EQ(ParentFolder(L"D:\\Emu/x\\", PathStyle::Windows), L"D:\\Emu/x");
+  EXPECT_EQ(ParentFolder(L"D:\\a/b", PathStyle::Windows), L"D:\\a");
+  EXPECT_EQ(ParentFolder(L"/usr/bin/retroarch", PathStyle::Posix), L"/usr/bin");
+  EXPECT_EQ(ParentFolder(L"/retroarch", PathStyle::Posix), L"/");
+  EXPECT_EQ(ParentFolder(L"/a/b\\c", PathStyle::Posix), L"/a");
+  EXPECT_EQ(ParentFolder(L"retroarch", PathStyle::Posix), L".");
 }
 
 struct ResolveCase {
   const wchar_t* value;
   const wchar_t* resolved;
+  PathStyle style = PathStyle::Windows;
 };
 
 void PrintTo(const ResolveCase& c, std::ostream* out) { *out << Ascii(c.value); }
@@ -54,7 +64,8 @@ void PrintTo(const ResolveCase& c, std::ostream* out) { *out << Ascii(c.value); 
 class ResolveConfiguredPathTest : public testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveConfiguredPathTest, AbsoluteStaysRelativeJoinsTheBaseFolder) {
-  EXPECT_EQ(ResolveConfiguredPath(L"D:\\Join", GetParam().value), GetParam().resolved);
+  const wchar_t* base = GetParam().style == PathStyle::Windows ? L"D:\\Join" : L"/join";
+  EXPECT_EQ(ResolveConfiguredPath(base, GetParam().value, GetParam().style), GetParam().resolved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ResolveCase{L"\\RA\\ra.exe", L"D:\\Join\\\\RA\\ra.exe"},
                     ResolveCase{L"1:/x", L"D:\\Join\\1:/x"},    // not a drive letter
                     ResolveCase{L"C:", L"D:\\Join\\C:"},
-                    ResolveCase{L"x/C:/y", L"D:\\Join\\x/C:/y"}));
+                    ResolveCase{L"x/C:/y", L"D:\\Join\\x/C:/y"},
+                    ResolveCase{L"/usr/bin/retroarch", L"/usr/bin/retroarch", PathStyle::Posix},
+                    ResolveCase{L"./cores", L"/join/cores", PathStyle::Posix},
+                    ResolveCase{L"games/", L"/join/games/", PathStyle::Posix},
+                    // Windows forms are names on POSIX.
+                    ResolveCase{L".\\roms", L"/join/.\\roms", PathStyle::Posix},
+                    ResolveCase{L"C:\\RA", L"/join/C:\\RA", PathStyle::Posix},
+                    ResolveCase{L"\\\\server\\ra", L"/join/\\\\server\\ra", PathStyle::Posix}));
 
 class ExtendedLengthPathTest : public testing::TestWithParam<ResolveCase> {};
 

@@ -76,8 +76,28 @@ TEST(BuildRetroArchCommandLineTest, NoValueCanAddAnArgument) {
           L"--nick", value, L"--appendconfig", args.passwordFilePath, L"--libretro", args.corePath,
           args.gamePath};
       EXPECT_EQ(split, expected) << BuildRetroArchCommandLine(args);
+      std::vector<std::wstring> argv;  // what a POSIX start hands over
+      for (const RetroArchArgument& argument : BuildRetroArchArguments(args)) argv.push_back(argument.text);
+      EXPECT_EQ(argv, expected);
     }
   }
+}
+
+TEST(BuildRetroArchShellLineTest, QuotesOnlyWhatAShellWouldSplit) {
+  RetroArchArgs args = ExampleArgs();
+  args.retroarchPath = L"/usr/bin/retroarch";
+  args.relayMode = true;
+  args.relay = L"R";
+  args.session = L"S";
+  args.nickname = L"Big Boss";
+  args.passwordFilePath = L"/home/p/.local/share/zelv/netplay-pass.cfg";
+  args.corePath = L"/usr/lib/x86_64-linux-gnu/libretro/examplecore_libretro.so";
+  args.gamePath = L"/home/p/Games/Example Game.sfc";
+  EXPECT_EQ(BuildRetroArchShellLine(args),
+            L"/usr/bin/retroarch --connect 'R|55435|S' --port 55435 --nick 'Big Boss'"
+            L" --appendconfig /home/p/.local/share/zelv/netplay-pass.cfg"
+            L" --libretro /usr/lib/x86_64-linux-gnu/libretro/examplecore_libretro.so"
+            L" '/home/p/Games/Example Game.sfc'");
 }
 
 // RetroArch splits relay|port|session at every '|', so none of the three may hold one.

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -6,7 +6,8 @@ namespace {
 
 TEST(TextConvertTest, RoundTripsUtf8) {
   const std::string text = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE";
-  EXPECT_EQ(Utf8ToWide(text), L"caf\x00e9 \x20ac \xd83c\xdfae");
+  // The compiler writes the game controller as a surrogate pair where wide text is UTF-16.
+  EXPECT_EQ(Utf8ToWide(text), L"caf\u00e9 \u20ac \U0001F3AE");
   EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 #include "support/version_info_win32.h"
 
 int wmain(int argc, wchar_t** argv) {

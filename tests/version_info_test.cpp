@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/join_folder_win32.h"
-#include "support/test_files_win32.h"
+#include "support/join_folder.h"
+#include "support/test_files.h"
 #include "support/version_info_win32.h"
 
 namespace {

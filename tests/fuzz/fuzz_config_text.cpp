@@ -10,9 +10,9 @@
 namespace {
 
 constexpr std::string_view kKeys[] = {"retroarchPath", "coresPath", "gamesPath"};
-const std::wstring_view kBaseFolders[] = {L"D:\\Join", L"D:\\Join\\", L"C:/x/", L""};
+const std::wstring_view kBaseFolders[] = {L"D:\\Join", L"D:\\Join\\", L"C:/x/", L"/join", L""};
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c, PathStyle style) { return c == L'/' || (style == PathStyle::Windows && c == L'\\'); }
 
 void CheckExtract(std::string_view text, std::string_view key) {
   const std::string value = ExtractJsonString(text, key);
@@ -24,22 +24,24 @@ void CheckExtract(std::string_view text, std::string_view key) {
 
 void CheckResolve(std::string_view value) {
   const std::wstring raw = WidenFuzzBytes(value);
-  const std::wstring stripped = StripDotPrefix(raw);
-  FUZZ_CHECK(raw.ends_with(stripped));
-  FUZZ_CHECK(stripped.size() == raw.size() ||
-             (stripped.size() + 2 == raw.size() && raw[0] == L'.' && IsSeparator(raw[1])));
+  for (const PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
+    const std::wstring stripped = StripDotPrefix(raw, style);
+    FUZZ_CHECK(raw.ends_with(stripped));
+    FUZZ_CHECK(stripped.size() == raw.size() ||
+               (stripped.size() + 2 == raw.size() && raw[0] == L'.' && IsSeparator(raw[1], style)));
 
-  const bool absolute = IsAbsoluteConfigPath(stripped);
-  for (std::wstring_view base : kBaseFolders) {
-    const std::wstring resolved = ResolveConfiguredPath(base, raw);
-    if (absolute) {
-      FUZZ_CHECK(resolved == stripped);
-      continue;
+    const bool absolute = IsAbsoluteConfigPath(stripped, style);
+    for (std::wstring_view base : kBaseFolders) {
+      const std::wstring resolved = ResolveConfiguredPath(base, raw, style);
+      if (absolute) {
+        FUZZ_CHECK(resolved == stripped);
+        continue;
+      }
+      FUZZ_CHECK(resolved.starts_with(base) && resolved.ends_with(stripped));
+      const bool separatorAdded = !base.empty() && !IsSeparator(base.back(), style);
+      FUZZ_CHECK(resolved.size() == base.size() + stripped.size() + (separatorAdded ? 1 : 0));
+      if (separatorAdded) FUZZ_CHECK(resolved[base.size()] == (style == PathStyle::Windows ? L'\\' : L'/'));
     }
-    FUZZ_CHECK(resolved.starts_with(base) && resolved.ends_with(stripped));
-    const bool separatorAdded = !base.empty() && !IsSeparator(base.back());
-    FUZZ_CHECK(resolved.size() == base.size() + stripped.size() + (separatorAdded ? 1 : 0));
-    if (separatorAdded) FUZZ_CHECK(resolved[base.size()] == L'\\');
   }
 }
 

@@ -1,5 +1,6 @@
 // The RetroArch command line built from any field values must split back, by the C
-// runtime's rules, into exactly the arguments meant: no value adds an argument or option.
+// runtime's rules, into exactly the arguments meant, and the argument list must be those
+// arguments: no value adds an argument or option.
 //
 // Input: one byte whose lowest bit chooses relay mode, then the fields in RetroArchArgs
 // order (retroarchPath, host, relay, port, session, nickname, passwordFilePath, corePath,
@@ -63,5 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   expected.push_back(args.gamePath);
 
   FUZZ_CHECK(SplitWindowsCommandLine(BuildRetroArchCommandLine(args)) == expected);
+  // A POSIX start hands the texts over as they are.
+  std::vector<std::wstring> argv;
+  for (const RetroArchArgument& argument : BuildRetroArchArguments(args)) argv.push_back(argument.text);
+  FUZZ_CHECK(argv == expected);
   return 0;
 }

@@ -1,26 +1,11 @@
-// The guard every test uses with a Win32 call seam (the Set*CallsForTesting setters), and
-// stand-ins for calls that fail as Windows does where Wine does not.
+// Stand-ins for Win32 calls that fail as Windows does where Wine does not.
 #pragma once
 
 #include <windows.h>
 
 #include <cwchar>
 
-// Puts a seam's calls in place for one scope and the previous ones back after it, even
-// when an assertion ends the test early:
-//   const CallsGuard fake(SetLogFileCallsForTesting, {.lockFile = &LockFileExNotSupported});
-template <typename Calls>
-class CallsGuard {
- public:
-  CallsGuard(Calls (*set)(const Calls&), const Calls& calls) : set_(set), previous_(set(calls)) {}
-  ~CallsGuard() { set_(previous_); }
-  CallsGuard(const CallsGuard&) = delete;
-  CallsGuard& operator=(const CallsGuard&) = delete;
-
- private:
-  Calls (*set_)(const Calls&);
-  Calls previous_;
-};
+#include "support/calls_guard.h"
 
 // Without the long path opt-in, Windows refuses the normal form of a path of MAX_PATH or more
 // characters (learn.microsoft.com/windows/win32/fileio/maximum-file-path-limitation).

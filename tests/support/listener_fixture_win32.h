@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "support/http_client_win32.h"
-#include "support/join_folder_win32.h"
+#include "support/join_folder.h"
 #include "support/listener_process_win32.h"
 #include "support/process_win32.h"
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 class ListenerTest : public testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "support/process_win32.h"
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 namespace {
 

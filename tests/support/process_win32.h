@@ -1,10 +1,10 @@
 // Starting programs from tests and waiting for them.
 #pragma once
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/wait_until.h"
 
 struct ProcessResult {
   bool started = false;
@@ -22,14 +22,3 @@ std::wstring MakeCommandLine(const std::wstring& program, const std::vector<std:
 // Starts a Unix command from /bin (for example ln) through Wine. Wine does not track the
 // end of a Unix child, so the caller waits for the command's effect with WaitUntil.
 bool StartUnixCommand(const std::wstring& commandLine, const std::wstring& workingFolder);
-
-// Polls the condition every 10 ms until it holds or timeoutMs has passed.
-template <typename Condition>
-bool WaitUntil(Condition condition, unsigned long timeoutMs = 5000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}

@@ -1,4 +1,4 @@
-#include "support/test_files_win32.h"
+#include "support/test_files.h"
 
 #include <windows.h>
 
@@ -62,6 +62,8 @@ void RemoveTree(const std::wstring& path) {
   RemoveDirectoryW(path.c_str());
 }
 
+void CreateFolder(const std::wstring& path) { CreateDirectoryW(path.c_str(), nullptr); }
+
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -93,31 +95,4 @@ std::wstring ThisProgramFolder() {
   const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
   std::wstring full(path, length);
   return full.substr(0, full.find_last_of(L"\\/"));
-}
-
-std::vector<std::string> SplitCrLfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-std::vector<std::string> ReadLogMessages(const std::wstring& folder) {
-  std::vector<std::string> messages;
-  for (const std::string& line : SplitCrLfLines(ReadBytes(folder + L"\\launcher-log.txt"))) {
-    // "[YYYY-MM-DDTHH:MM:SSZ] " is 23 bytes.
-    if (line.size() >= 23 && line[0] == '[' && line[21] == ']' && line[22] == ' ')
-      messages.push_back(line.substr(23));
-    else
-      messages.push_back(line);
-  }
-  return messages;
 }

@@ -1,4 +1,4 @@
-// File helpers for tests that run under Windows (or Wine).
+// File helpers for tests, each platform's in test_files_<platform>.cpp.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@ std::wstring MakeTestFolder(const std::wstring& name);
 // Deletes a tree without following links: a link is removed, not what it points to.
 void RemoveTree(const std::wstring& path);
 
+void CreateFolder(const std::wstring& path);  // one level; an existing folder is left as it is
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);  // "" when missing
 bool PathExists(const std::wstring& path);
