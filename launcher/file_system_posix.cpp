@@ -106,13 +106,21 @@ bool FolderExists(const std::wstring& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
-  std::string content;
-  if (!ReadFileInChunks(path, 16384, [&](std::string_view piece) {
-        content.append(piece);
-        return true;
-      })) {
-    return std::nullopt;
+  const Descriptor file = OpenRegularFile(path);
+  if (file.get() < 0) return std::nullopt;
+  // Read straight into a string of the file's size (and one byte more, for the read that
+  // finds the end), so that a large playlist is neither copied nor moved while it grows.
+  struct stat info {};
+  std::string content(fstat(file.get(), &info) == 0 && info.st_size < (1L << 30) ? static_cast<size_t>(info.st_size) + 1 : 4096, '\0');
+  size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(content.size() * 2);
+    const ssize_t got = Retrying([&] { return g_calls.read(file.get(), content.data() + filled, content.size() - filled); });
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
   }
+  content.resize(filled);
   return content;
 }
 
@@ -142,12 +150,11 @@ std::vector<std::wstring> ListFolderFiles(const std::wstring& folder) {
   return names;
 }
 
-bool ReadFileInChunks(const std::wstring& path, size_t chunk,
+bool ReadFileInChunks(const std::wstring& path, std::span<char> buffer,
                       const std::function<bool(std::string_view)>& take) {
   const Descriptor file = OpenRegularFile(path);
   if (file.get() < 0) return false;
   posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  std::string buffer(chunk, '\0');
   for (;;) {
     const ssize_t got = Retrying([&] { return g_calls.read(file.get(), buffer.data(), buffer.size()); });
     if (got < 0) return false;
