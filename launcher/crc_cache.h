@@ -17,6 +17,8 @@ struct CrcCacheEntry {
   std::uint64_t writeTime = 0;  // as the platform reports it
   std::uint32_t crc = 0;        // of the whole file
   std::optional<std::uint32_t> headCrc;  // of its first kCrcHeadBytes, when it is larger
+
+  bool operator==(const CrcCacheEntry&) const = default;
 };
 
 // Entries past this many are dropped when the cache is written, the least recent first.

@@ -40,7 +40,7 @@ ensure_packages() {
   ) 9>/tmp/zelv-apt.lock
 }
 
-BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth)
+BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest nlohmann-json3-dev wine wine64 xvfb xauth)
 BROWSER_PACKAGES=(chromium)
 
 # Node.js 18 or later runs the browser tests; Debian's own is used when none is present.

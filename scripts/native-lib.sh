@@ -4,8 +4,8 @@
 NATIVE_BUILD_DIR=${NATIVE_BUILD_DIR:-$ROOT/build-native}
 # clang-14 and the sanitizer and libFuzzer runtimes it links; llvm-14 has the symbolizer
 # that puts file and line into sanitizer reports.
-NATIVE_PACKAGES=(cmake make clang-14 libclang-rt-14-dev llvm-14 googletest)
-FUZZ_TARGETS=(http join_uri config_text retroarch_command_line arg_quote retroarch_config)
+NATIVE_PACKAGES=(cmake make clang-14 libclang-rt-14-dev llvm-14 googletest nlohmann-json3-dev)
+FUZZ_TARGETS=(http join_uri config_text retroarch_command_line arg_quote retroarch_config zip_directory playlist crc_cache)
 FUZZ_CORPUS_DIR=$ROOT/tests/fuzz/corpus
 FUZZ_ARTIFACT_DIR=$NATIVE_BUILD_DIR/fuzz-artifacts
 
