@@ -160,7 +160,9 @@ TEST_F(LauncherRunTest, DirectJoinStartsRetroArchInItsFolder) {
   EXPECT_EQ(log[3], "argv[2]: extra");
   EXPECT_EQ(log[4], "argv[3]: caf\xC3\xA9");
   EXPECT_EQ(log[5], "CONFIG PATH: " + Base() + "\\launcher-config.json");
-  EXPECT_EQ(log[log.size() - 3], "ARGS: " + Narrow(uri));
+  EXPECT_EQ(log[log.size() - 5], "ARGS: " + Narrow(uri));
+  EXPECT_EQ(log[log.size() - 4], "Core found by file name: " + CorePath());
+  EXPECT_EQ(log[log.size() - 3], "Game found by exact name in the games folder: " + GamePath());
   EXPECT_EQ(log[log.size() - 2], "Launching RetroArch with args: " + commandLine);
   EXPECT_EQ(log.back(), "RetroArch launched successfully.");
 
@@ -300,10 +302,13 @@ TEST_F(LauncherRunTest, LobbyRoomsFindTheGameByCrcOrNameAndTheCoreByItsShownName
   EXPECT_NE(std::find(log.begin(), log.end(), "Core found by name Example Core: " + CorePath()), log.end());
 
   // Only a name matches: the join goes on, and the log warns of a desync.
+  for (const std::wstring& record : StandinFiles()) DeleteFileW(record.c_str());
   EXPECT_EQ(Join("core=examplecore&game=Puzzle%20Game&crc=12345678"), 0u);
-  EXPECT_NE(std::find(Log().begin(), Log().end(),
+  const std::vector<std::string> warned = Log();
+  EXPECT_NE(std::find(warned.begin(), warned.end(),
                       "CRC differs from the host's: " + crc("rom") + " here, 12345678 on the host; the game may desync"),
-            Log().end());
+            warned.end());
+  EXPECT_EQ(Standin().argv.back(), games + "\\gb\\Puzzle Game.gb");
   const size_t started = StandinFiles().size();
   for (const auto& [query, line] : {std::pair<std::string, std::string>{"game=x&crc=12345", "Invalid CRC: 12345"},
                                     {"game=Nothing&crc=ABCDEF01", "Game not found: Nothing (CRC ABCDEF01)"},

@@ -104,10 +104,11 @@ TEST_F(ListenerTest, BurstOfJoinsStartsAtMostFourLaunchersAndKeepsTheLogWhole) {
                         R"(Too many joins at once: launcher not started|)"
                         R"(Launcher started|argv\[0\]: kovrin\.exe|argv\[1\]: zelv://join\?game=Puzzle%20Game\.gb&nickname=p\d+|)"
                         R"(CONFIG PATH: .*launcher-config\.json|RAW CONFIG START|RAW CONFIG END|\{|)"
-                        R"(ARGS: zelv://join\?game=Puzzle%20Game\.gb&nickname=p\d+|Launching RetroArch with args: .*|)"
+                        R"(ARGS: zelv://join\?game=Puzzle%20Game\.gb&nickname=p\d+|Game found by exact name in the games folder: .*|)"
+                        R"(Launching RetroArch with args: .*|)"
                         R"(RetroArch launched successfully\.)|  ".*",?|\}|)");
   const std::vector<std::string> lines = SplitCrLfLines(ReadBytes(folder_.base + L"\\launcher-log.txt"));
-  EXPECT_EQ(lines.size(), 2 + started * 17 + refused * 2);  // the listener's two start lines so far
+  EXPECT_EQ(lines.size(), 2 + started * 18 + refused * 2);  // the listener's two start lines so far
   for (const std::string& text : lines) EXPECT_TRUE(std::regex_match(text, line)) << text;
 }
 
