@@ -12,7 +12,8 @@ constexpr std::string_view kDocumentDests[] = {"document", "iframe", "frame", "e
 
 constexpr std::string_view kOpenedAsPage = "the browser opened it as a page or in a frame, not a page's script";
 constexpr std::string_view kCutShort = "its headers did not all arrive within the 4095 bytes read";
-constexpr std::string_view kNoCors = "the browser loaded it as an image, script or style (no-cors), not a page's script";
+constexpr std::string_view kNoCors =
+    "a no-cors request (an image, script, style, beacon or no-cors fetch), not a page's script";
 constexpr std::string_view kOtherRequest = "a browser request of another kind than a page's script";
 
 constexpr size_t kShownValueBytes = 40;

@@ -110,8 +110,8 @@ TEST(HandleRequestTest, JoinsAtOnceAreRefusedOrStartedAsBefore) {
   Server server;
   const std::string noCors = "GET /join?game=x HTTP/1.1\r\nSec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: image\r\n\r\n";
   EXPECT_EQ(server.Send(noCors, 0), FormatResponse("HTTP/1.1 403 Forbidden", "Join refused."));
-  EXPECT_EQ(server.log.back(), "Join refused: the browser loaded it as an image, script or style (no-cors), not a "
-                               "page's script (Sec-Fetch-Site: -, Sec-Fetch-Mode: no-cors, Sec-Fetch-Dest: image)");
+  EXPECT_EQ(server.log.back(), "Join refused: a no-cors request (an image, script, style, beacon or no-cors fetch), "
+                               "not a page's script (Sec-Fetch-Site: -, Sec-Fetch-Mode: no-cors, Sec-Fetch-Dest: image)");
   const std::string fetch = "GET /join?game=x HTTP/1.1\r\nSec-Fetch-Mode: cors\r\nSec-Fetch-Dest: empty\r\n\r\n";
   EXPECT_EQ(server.Send(fetch, 0), FormatResponse("HTTP/1.1 200 OK", "Launcher started."));
   server.launcherStarts = false;
