@@ -277,6 +277,8 @@ test('navigations, frames and loads of any page to /join start no launcher; a na
       }
       if (['navigation', 'window.open', 'form'].includes(kind)) {
         assert.equal(question, QUESTION, `${kind}, permission ${permission}`);
+        // The page that opened a window at the join keeps no hold on the question page.
+        if (kind === 'window.open') assert.equal(await shown.evaluate(() => window.opener), null);
         assert.match(saw, /^Join needs the player's consent: the browser opened it as a page .*Sec-Fetch-Mode: navigate, Sec-Fetch-Dest: document\)$/);
       }
       if (kind === '<img>' && !saw.startsWith('not sent')) assert.match(saw, /^Join refused: /);
