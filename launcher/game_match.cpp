@@ -3,17 +3,9 @@
 #include <array>
 #include <cstdio>
 
+#include "ascii_case.h"
+
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 // Boyer-Moore-Horspool over ASCII-folded bytes: the playlists of a large collection are
 // searched at close to the speed they are read.

@@ -1,5 +1,7 @@
 #include "http_request.h"
 
+#include "ascii_case.h"
+
 RequestLine ParseRequestLine(std::string_view received) {
   RequestLine request;
   const size_t nul = received.find('\0');
@@ -22,16 +24,6 @@ bool HoldsHeaderEnd(std::string_view received) {
 }
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
