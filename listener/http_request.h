@@ -1,4 +1,5 @@
-// Reading the request line of an HTTP request and choosing the reply. No platform calls.
+// Reading the request line and headers of an HTTP request, and the fixed replies. No
+// platform calls.
 #pragma once
 
 #include <optional>

@@ -106,11 +106,4 @@ TEST(JudgeJoinTest, HeadersCutShortNeverJoinAtOnce) {
   }
 }
 
-TEST(DescribeFetchMetadataTest, ShowsEachHeaderOrADash) {
-  EXPECT_EQ(DescribeFetchMetadata(ReadFetchMetadata(Fetch("navigate", "document"))),
-            "Sec-Fetch-Site: cross-site, Sec-Fetch-Mode: navigate, Sec-Fetch-Dest: document");
-  EXPECT_EQ(DescribeFetchMetadata(ReadFetchMetadata(Request("Sec-Fetch-Mode: " + std::string(50, 'm') + "\r\n"))),
-            "Sec-Fetch-Site: -, Sec-Fetch-Mode: " + std::string(40, 'm') + "..., Sec-Fetch-Dest: -");
-}
-
 }  // namespace

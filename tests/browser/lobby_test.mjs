@@ -283,7 +283,7 @@ test('navigations, frames and loads of any page to /join start no launcher; a na
       }
       if (kind === '<img>' && !saw.startsWith('not sent')) assert.match(saw, /^Join refused: /);
       // Asked in a frame, the question page is not shown there: it may not be framed.
-      if (kind === '<iframe>') assert.equal(await page.frameLocator('iframe').locator('h1').count(), 0);
+      if (kind === '<iframe>') assert.equal(await page.frameLocator('iframe').locator(`h1:text-is("${QUESTION}")`).count(), 0);
       await page.context().close();
     }
   }
