@@ -55,15 +55,18 @@ std::optional<ResolvedCore> ResolveCore(const std::wstring& coresPath, const std
   if (core.empty()) return ResolvedCore{};
   // A web page chooses this name: as a file name it must not lead out of the cores folder.
   const bool safe = IsSafeCoreName(core);
-  const std::wstring stemPath = JoinPath(coresPath, Utf8ToWide(core) + kCoreFileSuffix);
-  if (safe && FileExists(stemPath)) {
-    WriteLog("Core found by file name: " + WideToUtf8(stemPath));
-    return ResolvedCore{stemPath, ReadCoreInfo(infoFolder, Utf8ToWide(core))};
-  }
-  // The name RetroArch shows is only ever compared, never made into a path.
+  const std::wstring fileName = Utf8ToWide(core) + kCoreFileSuffix;
   std::vector<std::wstring> files = ListFolderFiles(coresPath);
   std::sort(files.begin(), files.end());
   const std::wstring_view suffix = kCoreFileSuffix;
+  const auto byFileName = [&](const std::wstring& file) -> ResolvedCore {
+    const std::wstring path = JoinPath(coresPath, file);
+    WriteLog("Core found by file name: " + WideToUtf8(path));
+    return ResolvedCore{path, ReadCoreInfo(infoFolder, file.substr(0, file.size() - suffix.size()))};
+  };
+  if (safe && std::find(files.begin(), files.end(), fileName) != files.end()) return byFileName(fileName);
+
+  // The name RetroArch shows is only ever compared, never made into a path.
   for (const std::wstring& file : files) {
     if (file.size() <= suffix.size() || !file.ends_with(suffix)) continue;
     const std::wstring stem = file.substr(0, file.size() - suffix.size());
@@ -73,7 +76,15 @@ std::optional<ResolvedCore> ResolveCore(const std::wstring& coresPath, const std
     WriteLog("Core found by name " + core + ": " + WideToUtf8(path));
     return ResolvedCore{path, std::move(info)};
   }
-  WriteLog(safe ? "Core not found: " + WideToUtf8(stemPath) : "Invalid core name: " + core);
+  // Windows opens "Gambatte_libretro.dll" as gambatte_libretro.dll, but RetroArch finds a
+  // core's info, and with it netplay, only under the file's own name: that name is passed.
+  if (safe) {
+    const std::string wanted = WideToUtf8(fileName);
+    for (const std::wstring& file : files) {
+      if (SameNameIgnoringAsciiCase(WideToUtf8(file), wanted)) return byFileName(file);
+    }
+  }
+  WriteLog(safe ? "Core not found: " + WideToUtf8(JoinPath(coresPath, fileName)) : "Invalid core name: " + core);
   return std::nullopt;
 }
 

@@ -290,13 +290,20 @@ TEST_F(LauncherRunTest, LobbyRoomsFindTheGameByCrcOrNameAndTheCoreByItsShownName
       {"core=Example%20Core&game=Host&crc=0badf00d", away, "Game found by CRC in playlist Nintendo - Game Boy.lpl: "},
       {"game=Puzzle%20Game.gb&crc=" + crc("rom"), games + "\\gb\\Puzzle Game.gb",
        "Game found by CRC in the games folder: "},
+      // Windows opens the core in any case, but RetroArch knows it only by its own name.
+      {"core=EXAMPLECORE&game=Puzzle%20Game.gb", games + "\\gb\\Puzzle Game.gb",
+       "Game found by exact name in the games folder: "},
   };
   for (const Case& c : cases) {
     for (const std::wstring& record : StandinFiles()) DeleteFileW(record.c_str());
     EXPECT_EQ(Join(c.query), 0u) << c.query;
     const std::vector<std::string> log = Log();
     EXPECT_NE(std::find(log.begin(), log.end(), c.found + c.game), log.end()) << c.query;
-    EXPECT_EQ(Standin().argv.back(), c.game) << c.query;
+    const std::vector<std::string> argv = Standin().argv;
+    EXPECT_EQ(argv.back(), c.game) << c.query;
+    if (c.query.starts_with("core=")) {
+      EXPECT_EQ(argv.at(argv.size() - 2), CorePath()) << c.query;
+    }
   }
   const std::vector<std::string> log = Log();
   EXPECT_NE(std::find(log.begin(), log.end(), "Core found by name Example Core: " + CorePath()), log.end());
