@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ascii_case.h"
 #include "file_crcs.h"
 #include "file_system.h"
 #include "game_lookup.h"
@@ -39,13 +40,6 @@ std::optional<CoreInfo> ReadCoreInfo(const std::wstring& infoFolder, const std::
   return ParseCoreInfo(*text);
 }
 
-bool SameNameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 }  // namespace
 
 RetroArchFolderPaths FindRetroArchFolders(const std::wstring& retroarchPath) {
@@ -78,7 +72,7 @@ std::optional<ResolvedCore> ResolveCore(const std::wstring& coresPath, const std
     if (file.size() <= suffix.size() || !file.ends_with(suffix)) continue;
     const std::wstring stem = file.substr(0, file.size() - suffix.size());
     std::optional<CoreInfo> info = ReadCoreInfo(infoFolder, stem);
-    if (!info || !SameNameIgnoringAsciiCase(info->coreName, core)) continue;
+    if (!info || !EqualIgnoringAsciiCase(info->coreName, core)) continue;
     const std::wstring path = JoinPath(coresPath, file);
     WriteLog("Core found by name " + core + ": " + WideToUtf8(path));
     return ResolvedCore{path, std::move(info)};
@@ -88,7 +82,7 @@ std::optional<ResolvedCore> ResolveCore(const std::wstring& coresPath, const std
   if (safe) {
     const std::string wanted = WideToUtf8(fileName);
     for (const std::wstring& file : files) {
-      if (SameNameIgnoringAsciiCase(WideToUtf8(file), wanted)) return byFileName(file);
+      if (EqualIgnoringAsciiCase(WideToUtf8(file), wanted)) return byFileName(file);
     }
   }
   WriteLog(safe ? "Core not found: " + WideToUtf8(JoinPath(coresPath, fileName)) : "Invalid core name: " + core);

@@ -8,17 +8,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "ascii_case.h"
+
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 // A superset of ASCII case folding (it also pairs '@' with '`' and the like): the cheap
 // first test of a candidate position, which the full compare then confirms.

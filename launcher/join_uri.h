@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "join_query.h"
+
 struct JoinRequest {
   std::string host;
   std::string port;  // "55435" when missing or empty
@@ -23,10 +25,3 @@ inline constexpr std::string_view kDefaultNickname = "Player";
 
 // The parsed request, or nothing when the URI starts with neither accepted scheme.
 std::optional<JoinRequest> ParseJoinUri(std::string_view uri);
-
-// The percent-decoded value of the first pair whose raw key equals key; "" when absent.
-std::string GetQueryParam(std::string_view query, std::string_view key);
-
-// '+' becomes a blank and "%" followed by two bytes becomes the byte that the standard
-// library's hexadecimal integer input reads from them; anything else stays as it is.
-std::string PercentDecode(std::string_view value);

@@ -1,5 +1,7 @@
 #include "http_request.h"
 
+#include "ascii_case.h"
+
 RequestLine ParseRequestLine(std::string_view received) {
   RequestLine request;
   const size_t nul = received.find('\0');
@@ -17,7 +19,43 @@ RequestLine ParseRequestLine(std::string_view received) {
   return request;
 }
 
-bool HoldsLineEnd(std::string_view received) { return received.find('\n') != std::string_view::npos; }
+bool HoldsHeaderEnd(std::string_view received) {
+  return received.find("\n\n") != std::string_view::npos || received.find("\n\r\n") != std::string_view::npos;
+}
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> HeaderValue(std::string_view received, std::string_view name) {
+  received = received.substr(0, received.find('\0'));
+  std::optional<std::string> value;
+  size_t end = received.find('\n');  // of the request line
+  while (end != std::string_view::npos) {
+    const size_t start = end + 1;
+    end = received.find('\n', start);
+    if (end == std::string_view::npos) break;
+    std::string_view line = received.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) break;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || !EqualIgnoringAsciiCase(line.substr(0, colon), name)) continue;
+    const std::string_view field = TrimBlanks(line.substr(colon + 1));
+    if (value) {
+      *value += ", ";
+      *value += field;
+    } else {
+      value.emplace(field);
+    }
+  }
+  return value;
+}
 
 Route RouteRequest(const RequestLine& request) {
   // A browser's preflight asks whether the real request may follow; answering it must
@@ -25,6 +63,7 @@ Route RouteRequest(const RequestLine& request) {
   if (request.method == "OPTIONS") return Route::Preflight;
   if (request.target == "/ping") return Route::Ping;
   if (request.target.starts_with("/join")) return Route::Join;
+  if (request.target.starts_with("/consent?")) return Route::Answer;
   return Route::NotFound;
 }
 
@@ -42,6 +81,7 @@ Reply ReplyFor(Route route, bool launcherStarted) {
                              : Reply{"HTTP/1.1 500 Internal Server Error", "Failed to start launcher."};
     case Route::Preflight:
       return {"HTTP/1.1 204 No Content", ""};
+    case Route::Answer:
     case Route::NotFound:
       break;
   }

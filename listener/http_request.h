@@ -1,6 +1,8 @@
-// Reading the request line of an HTTP request and choosing the reply. No platform calls.
+// Reading the request line and headers of an HTTP request, and the fixed replies. No
+// platform calls.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,13 +18,21 @@ struct RequestLine {
 // Splits what was received. The views point into received.
 RequestLine ParseRequestLine(std::string_view received);
 
-// True once the received bytes hold the end of the request line (a LF, after CR or not).
-bool HoldsLineEnd(std::string_view received);
+// True once the received bytes hold the end of the header block: an empty line after the
+// request line and any header lines, which end in LF, after CR or not.
+bool HoldsHeaderEnd(std::string_view received);
 
-enum class Route { Ping, Join, Preflight, NotFound };
+// The value of every header field named `name` (ASCII case ignored) in the header block,
+// blanks and tabs around it taken away, joined by ", " when there are several; nothing
+// when there is none. Only whole lines count, up to the empty line, the first NUL or the
+// end of what was received: a line cut short is not read.
+std::optional<std::string> HeaderValue(std::string_view received, std::string_view name);
 
-// "/ping" exactly, anything that begins with "/join", an OPTIONS preflight (never a join),
-// or not found. Case-sensitive.
+enum class Route { Ping, Join, Answer, Preflight, NotFound };
+
+// "/ping" exactly, anything that begins with "/join", the question page's answer (anything
+// that begins with "/consent?"), an OPTIONS preflight (never a join), or not found.
+// Case-sensitive.
 Route RouteRequest(const RequestLine& request);
 
 // The text after the first '?' of the target, unchanged; "" when there is none.
@@ -33,7 +43,8 @@ struct Reply {
   std::string_view body;
 };
 
-// The fixed replies. launcherStarted matters only for Route::Join.
+// The fixed replies. launcherStarted matters only for Route::Join; an answer has pages of
+// its own.
 Reply ReplyFor(Route route, bool launcherStarted);
 
 // Status line, the six fixed headers with Content-Length, an empty line and the body.

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <string_view>
 
 // True while the server is to keep serving; the window thread clears it to stop.
 extern std::atomic<bool> g_running;
@@ -40,6 +39,3 @@ struct ListeningSocket {
 // A non-blocking TCP socket that holds 127.0.0.1:port for itself alone and listens, or the
 // step that failed. Port 0 takes any free port (for tests).
 ListeningSocket OpenListeningSocket(u_short port);
-
-// Sends status line, fixed headers and body in one send. Does not close the connection.
-void SendResponse(SOCKET connection, std::string_view statusLine, std::string_view body);

@@ -1,6 +1,8 @@
 #include "http_server.h"
 
 #include <ws2tcpip.h>
+// After winsock2.h, which brings windows.h.
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <array>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "http_handler.h"
 #include "http_request.h"
 #include "http_server_testing.h"
 #include "join_endpoint.h"
@@ -22,7 +25,7 @@ ListenCalls g_listenCalls;
 
 // The longest the server waits in select before it looks at g_running again.
 constexpr ULONGLONG kPollMs = 30;
-// How long a client may take, from accept, to send its request line.
+// How long a client may take, from accept, to send its request line and headers.
 constexpr ULONGLONG kRequestWaitMs = 1000;
 // Connections still sending their request; past this, the oldest is dropped. Keeps a
 // page that opens many silent connections from holding the server.
@@ -39,7 +42,7 @@ struct PendingRequest {
   SOCKET socket = INVALID_SOCKET;
   ULONGLONG acceptedAt = 0;
   size_t received = 0;
-  bool lineEnded = false;
+  bool headersEnded = false;
   bool peerDone = false;  // closed, reset or failed: nothing more will come
   std::array<char, kMaxRequestBytes + 1> bytes;
 };
@@ -53,11 +56,12 @@ struct DrainingConnection {
 };
 
 bool ReadyToAnswer(const PendingRequest& request, ULONGLONG now) {
-  return request.lineEnded || request.peerDone || request.received >= kMaxRequestBytes ||
+  return request.headersEnded || request.peerDone || request.received >= kMaxRequestBytes ||
          now - request.acceptedAt >= kRequestWaitMs;
 }
 
-// Takes what has arrived; the request line may come in several pieces.
+// Takes what has arrived; the request may come in several pieces. It is answered only once
+// its headers are whole (or cannot become so), as the headers decide what a join does.
 void ReadAvailable(PendingRequest& request) {
   const int got = recv(request.socket, request.bytes.data() + request.received,
                        static_cast<int>(kMaxRequestBytes - request.received), 0);
@@ -65,9 +69,8 @@ void ReadAvailable(PendingRequest& request) {
     if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) request.peerDone = true;
     return;
   }
-  const std::string_view piece(request.bytes.data() + request.received, static_cast<size_t>(got));
   request.received += static_cast<size_t>(got);
-  request.lineEnded = request.lineEnded || HoldsLineEnd(piece);
+  request.headersEnded = HoldsHeaderEnd(std::string_view(request.bytes.data(), request.received));
 }
 
 // Reads and drops what has arrived. True once the client has closed (or reset).
@@ -93,15 +96,33 @@ void AcceptWaiting(SOCKET listener, std::vector<PendingRequest>& pending) {
   }
 }
 
-void Answer(PendingRequest& request, LauncherStarts& launchers) {
-  request.bytes[request.received] = '\0';
-  const RequestLine line = ParseRequestLine(std::string_view(request.bytes.data(), request.received));
-  WriteLog("Request: " + std::string(line.line));
+// A question's ticket from the system's random source, so that no one can answer a question
+// whose page they have not seen. Should that source fail, the tick count still ties the
+// answer to its question; that the answer comes from the listener's own page is checked
+// apart from the ticket.
+uint64_t NewTicket() {
+  uint64_t ticket = 0;
+  if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&ticket), sizeof ticket, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+    ticket = GetTickCount64() * 0x9E3779B97F4A7C15u;
+  return ticket;
+}
 
-  const Route route = RouteRequest(line);
-  const bool started = route == Route::Join && StartLauncher(launchers, JoinQuery(line.target));
-  const Reply reply = ReplyFor(route, started);
-  SendResponse(request.socket, reply.statusLine, reply.body);
+// What the server thread keeps from one request to the next.
+struct ServerState {
+  LauncherStarts launchers;
+  JoinQuestions questions;
+};
+
+void Answer(PendingRequest& request, ServerState& state) {
+  request.bytes[request.received] = '\0';
+  const ServerCalls calls{
+      [](std::string_view line) { WriteLog(line); },
+      [&](std::string_view query) { return StartLauncher(state.launchers, query); },
+      &NewTicket,
+  };
+  const std::string response = HandleRequest(std::string_view(request.bytes.data(), request.received),
+                                             state.questions, GetTickCount64(), calls);
+  send(request.socket, response.data(), static_cast<int>(response.size()), 0);
 }
 
 // After the reply: a client that is done sending is closed at once; any other gets the
@@ -121,7 +142,7 @@ void Finish(const PendingRequest& request, std::vector<DrainingConnection>& drai
 
 // One thread serves every connection: select waits on the listening socket, on the
 // connections whose request is still arriving and on those being emptied after their
-// reply. Each request is answered, in accept order, once its line has ended, its bytes
+// reply. Each request is answered, in accept order, once its headers have ended, its bytes
 // fill the buffer, its sender stops, or its second is up. A connection that sent nothing
 // is closed without a reply.
 void Serve(SOCKET listener) {
@@ -129,7 +150,7 @@ void Serve(SOCKET listener) {
   pending.reserve(kMaxPending);
   std::vector<DrainingConnection> draining;
   draining.reserve(kMaxDraining);
-  LauncherStarts launchers;
+  ServerState state;
   while (g_running) {
     fd_set readable;
     FD_ZERO(&readable);
@@ -167,7 +188,7 @@ void Serve(SOCKET listener) {
         continue;
       }
       if (pending[i].received > 0) {
-        Answer(pending[i], launchers);
+        Answer(pending[i], state);
         Finish(pending[i], draining, GetTickCount64());
       } else {
         closesocket(pending[i].socket);
@@ -229,11 +250,6 @@ ListeningSocket OpenListeningSocket(u_short port) {
   result.error = WSAGetLastError();  // before closesocket, which may set its own
   closesocket(listener);
   return result;
-}
-
-void SendResponse(SOCKET connection, std::string_view statusLine, std::string_view body) {
-  const std::string response = FormatResponse(statusLine, body);
-  send(connection, response.data(), static_cast<int>(response.size()), 0);
 }
 
 void RunHttpServer(ListenOutcome& outcome) {

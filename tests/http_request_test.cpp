@@ -31,6 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RouteCase{"GET /joinanything?a=b HTTP/1.1\r\n", Route::Join, "/joinanything?a=b"},
                     RouteCase{"GET /join/x?a=b HTTP/1.1\r\n", Route::Join, "/join/x?a=b"},
                     RouteCase{"POST /join?a=b HTTP/1.1\r\n\r\nbody", Route::Join, "/join?a=b"},
+                    RouteCase{"POST /consent?join=1 HTTP/1.1\r\n", Route::Answer, "/consent?join=1"},
+                    RouteCase{"GET /consent?x HTTP/1.1\r\n", Route::Answer, "/consent?x"},
+                    RouteCase{"POST /consent HTTP/1.1\r\n", Route::NotFound, "/consent"},
                     RouteCase{"OPTIONS /join?a=b HTTP/1.1\r\n", Route::Preflight, "/join?a=b"},
                     RouteCase{"OPTIONS /ping HTTP/1.1\r\n", Route::Preflight, "/ping"},
                     RouteCase{"GET /ping", Route::NotFound, ""},             // no second blank
@@ -57,11 +60,36 @@ TEST(JoinQueryTest, TextAfterTheFirstQuestionMark) {
   EXPECT_EQ(JoinQuery("/join?game=Puzzle%20Game.gb&x=+"), "game=Puzzle%20Game.gb&x=+");
 }
 
-TEST(HoldsLineEndTest, AnyLineFeed) {
-  EXPECT_FALSE(HoldsLineEnd("GET /ping HTTP/1.1"));
-  EXPECT_FALSE(HoldsLineEnd("GET /ping HTTP/1.1\r"));
-  EXPECT_TRUE(HoldsLineEnd("GET /ping HTTP/1.1\r\n"));
-  EXPECT_TRUE(HoldsLineEnd("GET /ping HTTP/1.1\n"));
+TEST(HoldsHeaderEndTest, AnEmptyLineEndsTheHeaders) {
+  EXPECT_FALSE(HoldsHeaderEnd("GET /ping HTTP/1.1"));
+  EXPECT_FALSE(HoldsHeaderEnd("GET /ping HTTP/1.1\r\n"));
+  EXPECT_FALSE(HoldsHeaderEnd("GET /ping HTTP/1.1\r\nHost: x\r\n\r"));
+  EXPECT_TRUE(HoldsHeaderEnd("GET /ping HTTP/1.1\r\n\r\n"));
+  EXPECT_TRUE(HoldsHeaderEnd("GET /ping HTTP/1.1\r\nHost: x\r\n\r\n"));
+  EXPECT_TRUE(HoldsHeaderEnd("GET /ping HTTP/1.1\nHost: x\n\n"));
+}
+
+TEST(HeaderValueTest, WholeHeaderLinesBeforeTheEmptyLine) {
+  struct Case {
+    std::string received;
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\nSec-Fetch-Mode: cors\r\n\r\n", "cors"},
+      {"GET / HTTP/1.1\r\nsec-FETCH-mode:cors\r\n\r\n", "cors"},
+      {"GET / HTTP/1.1\r\nSec-Fetch-Mode: \t cors \t\r\n\r\n", "cors"},
+      {"GET / HTTP/1.1\nSec-Fetch-Mode: cors\n\n", "cors"},
+      {"GET / HTTP/1.1\r\nSec-Fetch-Mode:\r\n\r\n", ""},
+      {"GET / HTTP/1.1\r\nSec-Fetch-Mode: a\r\nX: y\r\nSec-Fetch-Mode: b\r\n\r\n", "a, b"},
+      {"GET / HTTP/1.1\r\nSec-Fetch-Mode-X: cors\r\n\r\n", std::nullopt},
+      {"GET / HTTP/1.1\r\nX-Sec-Fetch-Mode: cors\r\n\r\n", std::nullopt},
+      {"GET /Sec-Fetch-Mode:cors HTTP/1.1\r\n\r\n", std::nullopt},             // the request line
+      {"GET / HTTP/1.1\r\n\r\nSec-Fetch-Mode: cors\r\n", std::nullopt},      // the body
+      {"GET / HTTP/1.1\r\nSec-Fetch-Mode: cors", std::nullopt},                // a line cut short
+      {std::string("GET / HTTP/1.1\r\nX: \0\r\nSec-Fetch-Mode: cors\r\n\r\n", 46), std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HeaderValue(c.received, "Sec-Fetch-Mode"), c.value) << testing::PrintToString(c.received);
 }
 
 TEST(FormatResponseTest, FixedHeadersAndLength) {

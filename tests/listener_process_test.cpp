@@ -40,6 +40,8 @@ TEST_F(ListenerTest, RoutesAnswerByteForByte) {
       {std::string("GET /pi\0ng HTTP/1.1\r\n\r\n", 24), NotFound()},
       {"GET /ping HTTP/1.1\r\nX-Long: " + std::string(6000, 'a') + "\r\n\r\n", Pong()},
       {"OPTIONS /join?game=x HTTP/1.1\r\n" + headers, ExpectedReply("HTTP/1.1 204 No Content", "")},
+      {"GET /join?game=x HTTP/1.1\r\nSec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: image\r\n\r\n",
+       ExpectedReply("HTTP/1.1 403 Forbidden", "Join refused.")},
       {"OPTIONS /ping HTTP/1.1\r\n" + headers, ExpectedReply("HTTP/1.1 204 No Content", "")},
   };
   for (const Case& c : cases) {
@@ -51,7 +53,7 @@ TEST_F(ListenerTest, RoutesAnswerByteForByte) {
   EXPECT_EQ(CountInLog("Request: GET /ping HTTP/1.1\\nHost: x\\n\\n"), 1u);
   EXPECT_EQ(CountInLog("Request: GET /pi"), 1u);
   EXPECT_EQ(CountInLog("Request: OPTIONS /join?game=x HTTP/1.1"), 1u);
-  // A preflight never starts a launcher.
+  // Neither a preflight nor a no-cors request starts a launcher.
   EXPECT_EQ(CountInLog("Calling launcher with URI: zelv://join?game=x"), 0u);
 }
 
@@ -133,11 +135,47 @@ TEST_F(ListenerTest, LargeRequestsGetTheWholeReplyThenAnOrderlyEnd) {
     const SOCKET client = ConnectLoopback();
     ASSERT_TRUE(SendAll(client, std::string("GET ") + target + " HTTP/1.1\r\nCookie: " +
                                     std::string(kilobytes * 1024, 'c') + "\r\n\r\n"));
-    const bool ping = target == std::string("/ping");
-    EXPECT_EQ(ReceiveUntilClosed(client), ping ? Pong() : Started());
+    const std::optional<std::string> reply = ReceiveUntilClosed(client);
+    if (target == std::string("/ping")) {
+      EXPECT_EQ(reply, Pong());
+    } else {  // headers cut at 4095 bytes could have said "navigate": the player is asked
+      ASSERT_TRUE(reply);
+      EXPECT_TRUE(reply->starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"));
+      EXPECT_TRUE(reply->ends_with("</html>\n"));
+    }
     EXPECT_TRUE(SendAll(client, "\r\n")) << target << " " << kilobytes << " KB: reset";
     closesocket(client);
   }
+  EXPECT_EQ(CountInLog("Join needs the player's consent: its headers did not all arrive within the 4095 bytes "
+                       "read (Sec-Fetch-Site: -, Sec-Fetch-Mode: -, Sec-Fetch-Dest: -)"), 1u);
+  EXPECT_EQ(CountInLog("Calling launcher with URI: zelv://join?game=Puzzle%20Game.gb"), 0u);
+}
+
+// A join confirmed on the question page keeps the limits of any other: the same join
+// twice within 5 s starts one launcher.
+TEST_F(ListenerTest, JoinsConfirmedOnTheQuestionPageKeepTheRepeatLimit) {
+  Start();
+  std::vector<std::string> presses;
+  for (int i = 0; i < 2; ++i) {
+    const std::optional<std::string> page =
+        HttpExchange("GET /join?game=Puzzle%20Game.gb HTTP/1.1\r\nSec-Fetch-Site: cross-site\r\n"
+                     "Sec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: document\r\n\r\n");
+    ASSERT_TRUE(page);
+    const size_t action = page->find("action=\"/consent?join=");
+    ASSERT_NE(action, std::string::npos);
+    presses.push_back("POST " + page->substr(action + 8, 30) +
+                      " HTTP/1.1\r\nSec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: navigate\r\n"
+                      "Sec-Fetch-Dest: document\r\nContent-Length: 0\r\n\r\n");
+  }
+  Sleep(1000);  // a press sooner than a second after its page is asked again
+  for (const std::string& press : presses) {
+    const std::optional<std::string> reply = HttpExchange(press);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_NE(reply->find("<h1>Launcher started.</h1>"), std::string::npos);
+  }
+  EXPECT_EQ(CountInLog("Join confirmed by the player"), 2u);
+  EXPECT_EQ(CountInLog("Same join again within 5 s: not started twice"), 1u);
   ASSERT_TRUE(WaitForLogLine("RetroArch launched successfully."));
   EXPECT_EQ(CountInLog("Calling launcher with URI: zelv://join?game=Puzzle%20Game.gb"), 1u);
 }

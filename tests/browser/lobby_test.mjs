@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 
 import {
   BUILD_DIR, EXAMPLES_DIR, PAGE_TEXT, joinThroughPage, launchChromium, logLines, makeJoinFolder,
-  newTab, pageStatus, serveFolder, startListener, waitFor, waitForStandinRecords,
+  newTab, pageStatus, serveFolder, standinRecords, startListener, waitFor, waitForStandinRecords,
 } from './support.mjs';
 
 const PAGE_PORT = 8000;
@@ -208,6 +208,122 @@ test('joinUrl writes the exact URL, and RetroArch receives each value whole', as
       '--nick', row.params.nickname, win(folder) + '\\games\\gb\\' + row.params.game,
     ], what);
   }
+});
+
+// A page of any site: what it can make the browser send to /join without a script's fetch.
+const ANY_PAGE = `${ORIGIN}/any-page.html`;
+const QUESTION = 'Join this netplay game?';
+const sends = {
+  navigation: async (page, url) => {
+    await page.evaluate((url) => { location.href = url; }, url);
+    await page.waitForURL(url);
+    return page;
+  },
+  'window.open': async (page, url) => {
+    const [popup] = await Promise.all([page.waitForEvent('popup'), page.evaluate((url) => { window.open(url); }, url)]);
+    await popup.waitForLoadState();
+    return popup;
+  },
+  form: async (page, url) => {
+    await page.evaluate((url) => {
+      const form = Object.assign(document.createElement('form'), { method: 'get', action: url.split('?')[0] });
+      form.append(Object.assign(document.createElement('input'), { name: 'game', value: new URL(url).searchParams.get('game') }));
+      document.body.append(form);
+      form.submit();
+    }, url);
+    await page.waitForURL(url);
+    return page;
+  },
+  '<img>': (page, url) => page.evaluate((url) => new Promise((resolve) => {
+    Object.assign(new Image(), { onload: resolve, onerror: resolve, src: url });
+  }), url),
+  '<iframe>': (page, url) => page.evaluate((url) => new Promise((resolve) => {
+    document.body.append(Object.assign(document.createElement('iframe'), { onload: resolve, src: url }));
+  }), url),
+  'fetch no-cors': (page, url) => page.evaluate((url) => fetch(url, { mode: 'no-cors' }).then(() => 'sent', () => 'failed'), url),
+  fetch: (page, url) => page.evaluate((url) => fetch(url).then(() => 'sent', () => 'failed'), url),
+};
+
+async function openAnyPage(permission) {
+  const page = await newTab(browser, ORIGIN, permission);
+  await page.route(ANY_PAGE, (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Any page</title>' }));
+  await page.goto(ANY_PAGE);
+  return page;
+}
+
+// The listener's line about a request after its "Request: GET TARGET HTTP/1.1", or why none.
+function listenerSaw(target) {
+  const log = logLines(folder).map((l) => l.slice(l.indexOf('] ') + 2));
+  const at = log.indexOf(`Request: GET ${target} HTTP/1.1`);
+  return at < 0 ? 'not sent (the browser blocked it)' : log[at + 1] ?? '';
+}
+
+test('navigations, frames and loads of any page to /join start no launcher; a navigation asks the player', async () => {
+  const seen = [];
+  for (const permission of ['denied', 'prompt', 'granted']) {
+    for (const [kind, send] of Object.entries(sends)) {
+      const page = await openAnyPage(permission);
+      const target = `/join?game=${encodeURIComponent(kind)}-${permission}`;
+      const shown = await send(page, 'http://127.0.0.1:8080' + target);
+      const question = typeof shown?.textContent === 'function' ? await shown.textContent('h1') : null;
+      await waitFor(() => listenerSaw(target) !== '', 2000);
+      const saw = listenerSaw(target);
+      seen.push(`| ${kind} | ${permission} | ${saw} |`);
+      const calls = logLines(folder).filter((l) => l.endsWith(`Calling launcher with URI: zelv://join?${target.slice(6)}`));
+      if (kind === 'fetch' && permission === 'granted') {
+        assert.equal(calls.length, 1, 'a page\'s fetch joins at once');
+      } else {
+        assert.equal(calls.length, 0, `${kind}, permission ${permission}: ${saw}`);
+      }
+      if (['navigation', 'window.open', 'form'].includes(kind)) {
+        assert.equal(question, QUESTION, `${kind}, permission ${permission}`);
+        // The page that opened a window at the join keeps no hold on the question page.
+        if (kind === 'window.open') assert.equal(await shown.evaluate(() => window.opener), null);
+        assert.match(saw, /^Join needs the player's consent: the browser opened it as a page .*Sec-Fetch-Mode: navigate, Sec-Fetch-Dest: document\)$/);
+      }
+      if (kind === '<img>' && !saw.startsWith('not sent')) assert.match(saw, /^Join refused: /);
+      // Asked in a frame, the question page is not shown there: it may not be framed.
+      if (kind === '<iframe>') assert.equal(await page.frameLocator('iframe').locator(`h1:text-is("${QUESTION}")`).count(), 0);
+      await page.context().close();
+    }
+  }
+  console.log(`Chromium ${browser.version()}, what each request to /join got:\n${seen.join('\n')}`);
+});
+
+test('the question page: Join starts exactly one launcher with the query, after a second; Cancel starts none', async () => {
+  const query = 'host=192.0.2.7&core=examplecore&game=Puzzle%20Game.gb&password=pa%20ss&nickname=%3Cb%3EZo%C3%AB%3C%2Fb%3E';
+  const page = await openAnyPage('denied');
+  const refused = [];
+  page.on('console', (message) => { if (message.type() === 'error') refused.push(message.text()); });
+  const shown = await sends.navigation(page, `http://127.0.0.1:8080/join?${query}`);
+  assert.equal(await shown.textContent('h1'), QUESTION);
+  assert.deepEqual(await shown.locator('th').allTextContents(), ['Host', 'Game', 'Core', 'Nickname']);
+  assert.deepEqual(await shown.locator('td').allTextContents(), ['192.0.2.7', 'Puzzle Game.gb', 'examplecore', '<b>Zoë</b>']);
+  assert.equal(await shown.locator('td b').count(), 0);
+  assert.doesNotMatch(await shown.content(), /pa ss/);
+  // The page's one style applies (its hash is in the policy), and nothing else was refused.
+  assert.equal(await shown.locator('button.join').evaluate((b) => getComputedStyle(b).backgroundColor), 'rgb(31, 111, 192)');
+  assert.deepEqual(refused, []);
+
+  const before = standinRecords(folder).length;
+  await shown.waitForTimeout(1000);
+  await shown.click('button:text-is("Join")');
+  await shown.waitForSelector('text=Launcher started.');
+  const records = await waitFor(() => { const r = standinRecords(folder); return r.length > before ? r : null; });
+  assert.ok(records, 'RetroArch was not started; log:\n' + logLines(folder).join('\n'));
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.equal(standinRecords(folder).length, before + 1);
+  const log = logLines(folder);
+  assert.equal(log.filter((l) => l.endsWith('] Join confirmed by the player')).length, 1);
+  assert.equal(log.filter((l) => l.endsWith(`] Calling launcher with URI: zelv://join?${query}`)).length, 1);
+
+  const again = await sends.navigation(await openAnyPage('prompt'), 'http://127.0.0.1:8080/join?game=Puzzle%20Game.gb&nickname=cancelled');
+  await again.waitForTimeout(1000);
+  await again.click('button:text-is("Cancel")');
+  await again.waitForSelector('text=Nothing was joined.');
+  assert.ok(logLines(folder).at(-1).endsWith('] Join cancelled by the player'));
+  assert.equal(logLines(folder).filter((l) => l.includes('nickname=cancelled')).length, 1);  // its request line only
+  assert.equal(standinRecords(folder).length, before + 1);
 });
 
 test('the page and detect() tell a blocked site, a 500 without kovrin.exe, and a stopped listener', async () => {

@@ -4,6 +4,8 @@
 //   lobby-join.png         access allowed: the listener runs, and a join was started
 //   lobby-blocked.png      access denied in the site settings
 //   lobby-not-running.png  access allowed, the listener stopped
+//   join-question.png      the listener's own page that asks the player, after a page
+//                          opened a join as a page (access denied: navigations need none)
 //
 //   node screenshot.mjs <player folder> <images folder>
 import fs from 'node:fs';
@@ -22,7 +24,7 @@ const fields = { host: '203.0.113.5', core: 'examplecore', game: 'Puzzle Game.gb
 await runWithLobby(folder, 0, async (pageUrl, listener) => {
   const url = new URL(pageUrl);
   const browser = await launchChromium({ publicPort: url.port });
-  const tab = (permission) => newTab(browser, url.origin, permission, { viewport: { width: 680, height: 760 } });
+  const tab = (permission, height = 760) => newTab(browser, url.origin, permission, { viewport: { width: 680, height } });
   const shoot = async (page, name, state, text) => {
     const shown = await pageStatus(page, state);
     if (shown !== text) throw new Error(`the page in state ${state} says "${shown}"`);
@@ -41,6 +43,15 @@ await runWithLobby(folder, 0, async (pageUrl, listener) => {
   if (!records) throw new Error('RetroArch (the stand-in) was not started; log:\n' + logLines(folder).join('\n'));
   console.log(`    the stand-in RetroArch was started: ${records[0].cmdline}`);
   await shoot(joined, 'lobby-join.png', 'running', PAGE_TEXT.running);
+
+  const asked = await tab('denied', 400);
+  await asked.goto(pageUrl);
+  const question = 'http://127.0.0.1:8080/join?' + new URLSearchParams({ ...fields, crc: 'EE33042D', password: 'secret' });
+  await asked.evaluate((join) => { location.href = join; }, question);
+  await asked.waitForSelector('button.join');
+  await asked.evaluate(() => document.activeElement?.blur());
+  await asked.screenshot({ path: path.join(images, 'join-question.png'), fullPage: true });
+  console.log(`    wrote ${path.join(images, 'join-question.png')}: "${await asked.textContent('h1')}"`);
 
   const linkUrl = pageUrl + '?' + new URLSearchParams(fields);
   const blocked = await tab('denied');

@@ -1,7 +1,13 @@
-// Raw bytes as the listener receives them, through parsing, routing and the reply.
+// Raw bytes as the listener receives them, through parsing, routing, the Fetch Metadata
+// rule, the question page and the reply.
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "fetch_metadata.h"
 #include "fuzz_support.h"
+#include "http_handler.h"
 #include "http_request.h"
 
 namespace {
@@ -85,6 +91,66 @@ void CheckRoute(const RequestLine& request, Route route) {
   }
 }
 
+// The ticket of the one question open when a request comes, long enough ago to be answered.
+constexpr uint64_t kOpenTicket = 0x0123456789abcdef;
+constexpr std::string_view kAskedQuery = "host=192.0.2.7&game=a";
+
+// The response's Content-Length, or nothing when it is not one well-formed header.
+std::optional<size_t> ContentLength(std::string_view response) {
+  const size_t at = response.find("\r\nContent-Length: ");
+  if (at == std::string_view::npos) return std::nullopt;
+  size_t length = 0;
+  size_t i = at + 18;
+  for (; i < response.size() && IsDigit(response[i]); ++i) length = length * 10 + static_cast<size_t>(response[i] - '0');
+  if (i == at + 18 || !response.substr(i).starts_with("\r\n\r\n")) return std::nullopt;
+  return length;
+}
+
+// Everything HandleRequest does with the bytes: a launcher starts only for a join the rule
+// lets through or a press on the question page, and every page shows values as text only.
+void CheckHandling(std::string_view received, const RequestLine& request, Route route) {
+  JoinQuestions questions;
+  AskPlayer(questions, kAskedQuery, kOpenTicket, 0);
+  std::vector<std::string> started;
+  const ServerCalls calls{[](std::string_view) {},
+                          [&](std::string_view query) {
+                            started.emplace_back(query);
+                            return true;
+                          },
+                          [] { return uint64_t{42}; }};
+  const std::string response = HandleRequest(received, questions, kLeastAnswerMs, calls);
+
+  FUZZ_CHECK(response.starts_with("HTTP/1.1 "));
+  const std::optional<size_t> length = ContentLength(response);
+  FUZZ_CHECK(length && *length == response.size() - response.find("\r\n\r\n") - 4);
+
+  const FetchMetadata metadata = ReadFetchMetadata(received);
+  FUZZ_CHECK(started.size() <= 1);
+  if (!started.empty() && route == Route::Join) {
+    FUZZ_CHECK(JudgeJoin(metadata).verdict == JoinVerdict::Join && started[0] == JoinQuery(request.target));
+  } else if (!started.empty()) {
+    FUZZ_CHECK(route == Route::Answer && request.method == "POST" && metadata.site == "same-origin");
+    FUZZ_CHECK(started[0] == kAskedQuery && questions.open.empty());
+  }
+
+  // No value brings markup into a page.
+  if (response.find("Content-Type: text/html") != std::string::npos) {
+    for (size_t cell = response.find("<td>"); cell != std::string::npos; cell = response.find("<td>", cell + 4)) {
+      const size_t end = response.find("</td>", cell + 4);
+      FUZZ_CHECK(end != std::string::npos);
+      FUZZ_CHECK(response.substr(cell + 4, end - cell - 4).find_first_of("<>\"'") == std::string::npos);
+    }
+  }
+}
+
+// Headers cut short never let a join through that the whole request would not.
+void CheckCutHeaders(std::string_view received) {
+  if (received.empty()) return;
+  const size_t cut = static_cast<unsigned char>(received.front()) * received.size() / 256;
+  if (JudgeJoin(ReadFetchMetadata(received.substr(0, cut))).verdict == JoinVerdict::Join)
+    FUZZ_CHECK(JudgeJoin(ReadFetchMetadata(received)).verdict == JoinVerdict::Join);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -103,5 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   }
   // Any body keeps its length right, including lengths of several digits.
   CheckResponse("HTTP/1.1 200 OK", request.line);
+
+  // The listener reads at most kMaxRequestBytes.
+  const std::string_view read = received.substr(0, kMaxRequestBytes);
+  CheckHandling(read, ParseRequestLine(read), RouteRequest(ParseRequestLine(read)));
+  CheckCutHeaders(read);
   return 0;
 }
