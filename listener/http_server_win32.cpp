@@ -1,17 +1,16 @@
 #include "http_server.h"
 
+#include <winsock2.h>
 #include <ws2tcpip.h>
 // After winsock2.h, which brings windows.h.
 #include <bcrypt.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "http_handler.h"
-#include "http_request.h"
 #include "http_server_testing.h"
 #include "join_endpoint.h"
 #include "listen_error.h"
@@ -23,78 +22,8 @@ namespace {
 
 ListenCalls g_listenCalls;
 
-// The longest the server waits in select before it looks at g_running again.
-constexpr ULONGLONG kPollMs = 30;
-// How long a client may take, from accept, to send its request line and headers.
-constexpr ULONGLONG kRequestWaitMs = 1000;
-// Connections still sending their request; past this, the oldest is dropped. Keeps a
-// page that opens many silent connections from holding the server.
-constexpr size_t kMaxPending = 32;
-// How long, after its reply, a connection is read and emptied before it is closed.
-constexpr ULONGLONG kDrainMs = 1000;
-// Answered connections being emptied; past this, the oldest is closed, so clients that
-// never close cannot take the places of new requests.
-constexpr size_t kMaxDraining = 16;
 // Every connection and the listening socket go into one fd_set.
 static_assert(kMaxPending + kMaxDraining + 1 <= FD_SETSIZE);
-
-struct PendingRequest {
-  SOCKET socket = INVALID_SOCKET;
-  ULONGLONG acceptedAt = 0;
-  size_t received = 0;
-  bool headersEnded = false;
-  bool peerDone = false;  // closed, reset or failed: nothing more will come
-  std::array<char, kMaxRequestBytes + 1> bytes;
-};
-
-// A connection whose reply is sent. Closing a socket with unread bytes makes TCP send a
-// reset, which can destroy the reply before the client has read it; so what the client
-// still sends (headers beyond the buffer, a body) is read and dropped until it closes.
-struct DrainingConnection {
-  SOCKET socket = INVALID_SOCKET;
-  ULONGLONG answeredAt = 0;
-};
-
-bool ReadyToAnswer(const PendingRequest& request, ULONGLONG now) {
-  return request.headersEnded || request.peerDone || request.received >= kMaxRequestBytes ||
-         now - request.acceptedAt >= kRequestWaitMs;
-}
-
-// Takes what has arrived; the request may come in several pieces. It is answered only once
-// its headers are whole (or cannot become so), as the headers decide what a join does.
-void ReadAvailable(PendingRequest& request) {
-  const int got = recv(request.socket, request.bytes.data() + request.received,
-                       static_cast<int>(kMaxRequestBytes - request.received), 0);
-  if (got <= 0) {
-    if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) request.peerDone = true;
-    return;
-  }
-  request.received += static_cast<size_t>(got);
-  request.headersEnded = HoldsHeaderEnd(std::string_view(request.bytes.data(), request.received));
-}
-
-// Reads and drops what has arrived. True once the client has closed (or reset).
-bool DiscardAvailable(SOCKET connection) {
-  std::array<char, 16384> scratch;
-  const int got = recv(connection, scratch.data(), static_cast<int>(scratch.size()), 0);
-  return got == 0 || (got < 0 && WSAGetLastError() != WSAEWOULDBLOCK);
-}
-
-void AcceptWaiting(SOCKET listener, std::vector<PendingRequest>& pending) {
-  for (size_t accepted = 0; accepted < kMaxPending; ++accepted) {
-    const SOCKET connection = accept(listener, nullptr, nullptr);
-    if (connection == INVALID_SOCKET) return;
-    if (pending.size() >= kMaxPending) {
-      closesocket(pending.front().socket);
-      pending.erase(pending.begin());
-    }
-    PendingRequest& request = pending.emplace_back();
-    request.socket = connection;
-    request.acceptedAt = GetTickCount64();
-    // As a rule the request is there already; reading now saves a round through select.
-    ReadAvailable(request);
-  }
-}
 
 // A question's ticket from the system's random source, so that no one can answer a question
 // whose page they have not seen. Should that source fail, the tick count still ties the
@@ -107,97 +36,19 @@ uint64_t NewTicket() {
   return ticket;
 }
 
-// What the server thread keeps from one request to the next.
-struct ServerState {
-  LauncherStarts launchers;
-  JoinQuestions questions;
-};
-
-void Answer(PendingRequest& request, ServerState& state) {
-  request.bytes[request.received] = '\0';
-  const ServerCalls calls{
-      [](std::string_view line) { WriteLog(line); },
-      [&](std::string_view query) { return StartLauncher(state.launchers, query); },
-      &NewTicket,
-  };
-  const std::string response = HandleRequest(std::string_view(request.bytes.data(), request.received),
-                                             state.questions, GetTickCount64(), calls);
-  send(request.socket, response.data(), static_cast<int>(response.size()), 0);
+ReadResult Receive(SocketHandle connection, char* into, size_t room) {
+  const int got = recv(connection, into, static_cast<int>(room), 0);
+  if (got > 0) return {static_cast<size_t>(got), false};
+  return {0, got == 0 || WSAGetLastError() != WSAEWOULDBLOCK};
 }
 
-// After the reply: a client that is done sending is closed at once; any other gets the
-// end of the stream after the reply and is emptied until it closes or its time is up.
-void Finish(const PendingRequest& request, std::vector<DrainingConnection>& draining, ULONGLONG now) {
-  if (request.peerDone) {
-    closesocket(request.socket);
-    return;
-  }
-  shutdown(request.socket, SD_SEND);
-  if (draining.size() >= kMaxDraining) {
-    closesocket(draining.front().socket);
-    draining.erase(draining.begin());
-  }
-  draining.push_back({request.socket, now});
-}
-
-// One thread serves every connection: select waits on the listening socket, on the
-// connections whose request is still arriving and on those being emptied after their
-// reply. Each request is answered, in accept order, once its headers have ended, its bytes
-// fill the buffer, its sender stops, or its second is up. A connection that sent nothing
-// is closed without a reply.
-void Serve(SOCKET listener) {
-  std::vector<PendingRequest> pending;
-  pending.reserve(kMaxPending);
-  std::vector<DrainingConnection> draining;
-  draining.reserve(kMaxDraining);
-  ServerState state;
-  while (g_running) {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(listener, &readable);
-    for (const PendingRequest& request : pending) FD_SET(request.socket, &readable);
-    for (const DrainingConnection& connection : draining) FD_SET(connection.socket, &readable);
-
-    ULONGLONG waitMs = kPollMs;
-    if (!pending.empty()) {
-      const ULONGLONG age = GetTickCount64() - pending.front().acceptedAt;
-      waitMs = std::min(waitMs, age >= kRequestWaitMs ? 0 : kRequestWaitMs - age);
-    }
-    timeval timeout{0, static_cast<long>(waitMs * 1000)};
-    if (select(0, &readable, nullptr, nullptr, &timeout) > 0) {
-      for (PendingRequest& request : pending) {
-        if (FD_ISSET(request.socket, &readable)) ReadAvailable(request);
-      }
-      std::erase_if(draining, [&](const DrainingConnection& connection) {
-        if (!FD_ISSET(connection.socket, &readable) || !DiscardAvailable(connection.socket)) return false;
-        closesocket(connection.socket);
-        return true;
-      });
-      if (FD_ISSET(listener, &readable)) AcceptWaiting(listener, pending);
-    }
-
-    const ULONGLONG now = GetTickCount64();
-    std::erase_if(draining, [&](const DrainingConnection& connection) {
-      if (now - connection.answeredAt < kDrainMs) return false;
-      closesocket(connection.socket);
-      return true;
-    });
-    for (size_t i = 0; i < pending.size();) {
-      if (!ReadyToAnswer(pending[i], now)) {
-        ++i;
-        continue;
-      }
-      if (pending[i].received > 0) {
-        Answer(pending[i], state);
-        Finish(pending[i], draining, GetTickCount64());
-      } else {
-        closesocket(pending[i].socket);
-      }
-      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-  }
-  for (const PendingRequest& request : pending) closesocket(request.socket);
-  for (const DrainingConnection& connection : draining) closesocket(connection.socket);
+void WaitReadable(std::span<const SocketHandle> sockets, uint64_t waitMs, std::vector<bool>& readable) {
+  fd_set ready;
+  FD_ZERO(&ready);
+  for (const SocketHandle socket : sockets) FD_SET(socket, &ready);
+  timeval timeout{0, static_cast<long>(waitMs * 1000)};
+  if (select(0, &ready, nullptr, nullptr, &timeout) <= 0) return;
+  for (size_t i = 0; i < sockets.size(); ++i) readable[i] = FD_ISSET(sockets[i], &ready) != 0;
 }
 
 }  // namespace
@@ -219,7 +70,7 @@ bool ListenOutcome::Wait() {
   return listening_;
 }
 
-ListeningSocket OpenListeningSocket(u_short port) {
+ListeningSocket OpenListeningSocket(uint16_t port) {
   ListeningSocket result;
   SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (listener == INVALID_SOCKET) {
@@ -252,12 +103,35 @@ ListeningSocket OpenListeningSocket(u_short port) {
   return result;
 }
 
+void Serve(SocketHandle listener) {
+  LauncherStarts launchers;
+  JoinQuestions questions;
+  const ServerCalls server{
+      [](std::string_view line) { WriteLog(line); },
+      [&](std::string_view query) { return StartLauncher(launchers, query); },
+      &NewTicket,
+  };
+  const SocketCalls sockets{
+      [](SocketHandle listening) -> SocketHandle { return accept(listening, nullptr, nullptr); },
+      &Receive,
+      [](SocketHandle connection, std::string_view bytes) {
+        send(connection, bytes.data(), static_cast<int>(bytes.size()), 0);
+      },
+      [](SocketHandle connection) { shutdown(connection, SD_SEND); },
+      [](SocketHandle connection) { closesocket(connection); },
+      &WaitReadable,
+      [] { return static_cast<uint64_t>(GetTickCount64()); },
+      [&](std::string_view received) { return HandleRequest(received, questions, GetTickCount64(), server); },
+  };
+  ServeConnections(listener, g_running, sockets);
+}
+
 void RunHttpServer(ListenOutcome& outcome) {
   WSADATA winsock;
   const int startup = WSAStartup(MAKEWORD(2, 2), &winsock);
-  ListeningSocket opened{INVALID_SOCKET, "WSAStartup", startup};
+  ListeningSocket opened{kNoSocket, "WSAStartup", startup};
   if (startup == 0) opened = OpenListeningSocket(kListenPort);
-  if (opened.socket == INVALID_SOCKET) {
+  if (opened.socket == kNoSocket) {
     WriteLog("Listener failed to start");
     WriteLog(DescribeListenError(opened.failedStep, opened.error));
     if (startup == 0) WSACleanup();
