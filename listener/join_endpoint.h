@@ -1,7 +1,13 @@
-// What a /join request does: start kovrin.exe with the join URI.
+// What a /join request does: start the kovrin beside this program with the join URI.
 #pragma once
 
+#ifdef _WIN32
 #include <windows.h>
+using LauncherProcess = HANDLE;
+#else
+#include <sys/types.h>
+using LauncherProcess = pid_t;
+#endif
 
 #include <string_view>
 #include <vector>
@@ -9,18 +15,21 @@
 #include "join_limits.h"
 
 // The launchers this listener started and has not yet seen end, and the joins it started
-// lately. Owned by the server thread; the handles are closed when it goes.
+// lately. Owned by the server thread; on Windows the handles are closed when it goes.
 struct LauncherStarts {
   LauncherStarts() = default;
   LauncherStarts(const LauncherStarts&) = delete;
   LauncherStarts& operator=(const LauncherStarts&) = delete;
   ~LauncherStarts();
 
-  std::vector<HANDLE> running;
+  std::vector<LauncherProcess> running;
   RecentJoins recent;
 };
 
-// Starts the kovrin.exe beside this program with "zelv://join?" + query and does not wait
-// for it. True when it was started, now or for the same join within the last 5 s; false
-// (after its log line) when too many run already or the process could not be created.
+// Forgets the launchers that have ended; on POSIX it reaps them, so none stays a zombie.
+void ForgetEndedLaunchers(LauncherStarts& launchers);
+
+// Starts the kovrin beside this program with "zelv://join?" + query and does not wait for
+// it. True when it was started, now or for the same join within the last 5 s; false (after
+// its log line) when too many run already or the process could not be created.
 bool StartLauncher(LauncherStarts& launchers, std::string_view query);

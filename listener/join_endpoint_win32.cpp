@@ -24,22 +24,22 @@ std::wstring OwnPath() {
   }
 }
 
-void ForgetEnded(std::vector<HANDLE>& running) {
-  std::erase_if(running, [](HANDLE process) {
+}  // namespace
+
+void ForgetEndedLaunchers(LauncherStarts& launchers) {
+  std::erase_if(launchers.running, [](HANDLE process) {
     if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) return false;
     CloseHandle(process);
     return true;
   });
 }
 
-}  // namespace
-
 LauncherStarts::~LauncherStarts() {
   for (HANDLE process : running) CloseHandle(process);
 }
 
 bool StartLauncher(LauncherStarts& launchers, std::string_view query) {
-  ForgetEnded(launchers.running);
+  ForgetEndedLaunchers(launchers);
   const ULONGLONG now = GetTickCount64();
   switch (DecideJoin(launchers.recent, query, now, launchers.running.size())) {
     case JoinDecision::SameJoinAgain:

@@ -1,5 +1,7 @@
 #include "listen_error.h"
 
+#include <cerrno>
+
 std::string DescribeListenError(std::string_view step, int error) {
   switch (error) {
     case kWsaAddressInUse:
@@ -13,5 +15,21 @@ std::string DescribeListenError(std::string_view step, int error) {
     default:
       return "Port 8080 on 127.0.0.1 could not be opened: " + std::string(step) +
              " failed with Winsock error " + std::to_string(error);
+  }
+}
+
+std::string DescribeListenErrno(std::string_view step, int error, std::string_view description) {
+  switch (error) {
+    case EADDRINUSE:
+      // Another listener, or any program that listens on 8080 on every address.
+      return "Port 8080 on 127.0.0.1 is in use (EADDRINUSE " + std::to_string(error) + ")";
+    case EACCES:
+      // Linux lets anyone bind 8080 unless a security policy (SELinux, AppArmor, a
+      // sandbox) forbids it or the unprivileged ports were made to start above it.
+      return "Port 8080 on 127.0.0.1 is not allowed to this program (EACCES " + std::to_string(error) +
+             "): a security policy forbids it, or sysctl net.ipv4.ip_unprivileged_port_start is above 8080";
+    default:
+      return "Port 8080 on 127.0.0.1 could not be opened: " + std::string(step) + " failed with errno " +
+             std::to_string(error) + " (" + std::string(description) + ")";
   }
 }

@@ -11,3 +11,7 @@ inline constexpr int kWsaAddressInUse = 10048;  // WSAEADDRINUSE
 // One log line for a failed step of opening 127.0.0.1:8080 ("WSAStartup", "socket",
 // "bind", "listen") and its Winsock error: the likely cause where the code names one.
 std::string DescribeListenError(std::string_view step, int error);
+
+// The same on POSIX for a failed step ("socket", "bind", "listen"), its errno and the
+// system's description of it.
+std::string DescribeListenErrno(std::string_view step, int error, std::string_view description);

@@ -54,23 +54,11 @@ std::optional<std::string> ReceiveUntilClosed(SOCKET s, unsigned long timeoutMs)
   }
 }
 
-std::optional<std::string> HttpExchange(const std::string& request, unsigned long timeoutMs) {
-  const SOCKET s = ConnectLoopback();
+std::optional<std::string> HttpExchange(const std::string& request, unsigned long timeoutMs, unsigned short port) {
+  const SOCKET s = ConnectLoopback(port);
   if (s == INVALID_SOCKET) return std::nullopt;
   std::optional<std::string> reply;
   if (SendAll(s, request)) reply = ReceiveUntilClosed(s, timeoutMs);
   closesocket(s);
   return reply;
-}
-
-std::string ExpectedReply(const std::string& statusLine, const std::string& body) {
-  return statusLine +
-         "\r\n"
-         "Content-Type: text/plain\r\n"
-         "Access-Control-Allow-Origin: *\r\n"
-         "Access-Control-Allow-Methods: GET, POST, OPTIONS\r\n"
-         "Access-Control-Allow-Headers: Content-Type\r\n"
-         "Connection: close\r\n"
-         "Content-Length: " +
-         std::to_string(body.size()) + "\r\n\r\n" + body;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "support/http_client.h"
+
 // Starts Winsock once for the test program.
 void StartWinsock();
 
@@ -17,10 +19,3 @@ bool SendAll(SOCKET socket, const std::string& bytes);
 // Everything the peer sends until it closes, or nothing if it has not closed within
 // timeoutMs. A reset after some bytes still gives the bytes.
 std::optional<std::string> ReceiveUntilClosed(SOCKET socket, unsigned long timeoutMs = 5000);
-
-// Connects, sends the request, and returns the whole reply; nothing when the connection
-// failed or did not close in time.
-std::optional<std::string> HttpExchange(const std::string& request, unsigned long timeoutMs = 5000);
-
-// The exact reply the listener sends for a status line and body.
-std::string ExpectedReply(const std::string& statusLine, const std::string& body);
