@@ -75,9 +75,15 @@ function wine(args, options = {}) {
 }
 
 // Starts ZelvListener.exe (the build's, unless exe names another) in the folder and waits
-// until it listens.
-export async function startListener(folder, { exe = path.join(BUILD_DIR, 'bin/ZelvListener.exe') } = {}) {
-  const child = wine([exe], { cwd: folder });
+// until it listens. A program not named .exe is the Linux listener, run as it is: with env
+// added to ours, its output (and so the launcher's and RetroArch's) appended to the file
+// output, and stopped by SIGTERM.
+export async function startListener(folder, { exe = path.join(BUILD_DIR, 'bin/ZelvListener.exe'), env = {}, output } = {}) {
+  const native = !exe.endsWith('.exe');
+  const out = output ? fs.openSync(output, 'a') : 'ignore';
+  const child = native
+    ? spawn(exe, [], { cwd: folder, env: { ...process.env, ...env }, stdio: ['ignore', out, out] })
+    : wine([exe], { cwd: folder });
   const outcome = await waitFor(() => logLines(folder).find((l) => l.endsWith('] Listening on http://localhost:8080')
     || l.endsWith('] Listener failed to start')), 20000);
   if (!outcome?.endsWith('Listening on http://localhost:8080')) {
@@ -88,7 +94,8 @@ export async function startListener(folder, { exe = path.join(BUILD_DIR, 'bin/Ze
   return {
     // taskkill without /F sends WM_CLOSE, the path the tray menu's Exit takes.
     async stop() {
-      spawnSync('wine', ['taskkill', '/IM', path.basename(exe)], { stdio: 'ignore' });
+      if (native) child.kill('SIGTERM');
+      else spawnSync('wine', ['taskkill', '/IM', path.basename(exe)], { stdio: 'ignore' });
       const ended = await waitFor(() => child.exitCode !== null, 15000);
       if (!ended) child.kill('SIGKILL');
     },

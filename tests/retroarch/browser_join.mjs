@@ -1,11 +1,13 @@
 // One join through the example lobby page with the real listener: ZelvListener.exe under
-// Wine in the player's folder, examples/lobby.html served on loopback with the join in its
-// query, as a lobby link has it, and Join pressed in headless Chromium or by the user.
-// Ends once kovrin has started RetroArch and the listener has been stopped the way the
-// tray menu's Exit stops it; exits 1 when any step went wrong.
+// Wine in the player's folder (or the Linux listener that --listener names), examples/
+// lobby.html served on loopback with the join in its query, as a lobby link has it, and Join
+// pressed in headless Chromium or by the user. Ends once kovrin has started RetroArch and the
+// listener has been stopped the way the tray menu's Exit (or SIGTERM) stops it; exits 1 when
+// any step went wrong.
 //
 //   node browser_join.mjs <player folder> <join query> [--port N] [--headless]
 //                         [--expect-request TARGET] [--show-log]
+//                         [--listener PROGRAM [--listener-output FILE] [--listener-env NAME=VALUE]...]
 import { spawn } from 'node:child_process';
 import path from 'node:path';
 
@@ -21,13 +23,19 @@ const pagePort = Number(option('--port') ?? 8000);
 const headless = args.includes('--headless');
 const expectedRequest = option('--expect-request');
 const pageUrl = `http://127.0.0.1:${pagePort}/lobby.html?` + new URLSearchParams(fields);
+const listenerOptions = {
+  exe: option('--listener'),
+  output: option('--listener-output'),
+  env: Object.fromEntries(args.flatMap((arg, i) => (args[i - 1] === '--listener-env' ? [arg.split(/=(.*)/s, 2)] : []))),
+};
+if (!listenerOptions.exe) delete listenerOptions.exe;
 
 const say = (text) => console.log('    ' + text);
 const logged = (suffix) => logLines(folder).filter((line) => line.endsWith('] ' + suffix));
 const check = (ok, what) => { if (!ok) throw new Error(what + '\nlauncher-log.txt:\n' + logLines(folder).join('\n')); };
 
-say('starting ZelvListener.exe in ' + folder + ' (under Wine)');
-const listener = await startListener(folder);
+say(`starting ${listenerOptions.exe ?? 'ZelvListener.exe (under Wine)'} in ${folder}`);
+const listener = await startListener(folder, listenerOptions);
 let server, browser;
 let failed = false;
 try {
@@ -62,7 +70,7 @@ try {
 } finally {
   await browser?.close();
   server?.close();
-  say('stopping the listener (WM_CLOSE, as the tray menu\'s Exit)');
+  say(listenerOptions.exe ? 'stopping the listener (SIGTERM)' : 'stopping the listener (WM_CLOSE, as the tray menu\'s Exit)');
   await listener.stop();
 }
 const last = logLines(folder).at(-1) ?? '';

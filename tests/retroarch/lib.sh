@@ -1,9 +1,12 @@
 # shellcheck shell=bash disable=SC2034,SC2120
 # The RetroArch side of a join, shared by scripts/test-retroarch and scripts/demo: a
-# headless RetroArch host, a player's folder whose RetroArch is our bridge, a join through
-# the example lobby page, and the proof of the join from both RetroArch logs.
+# headless RetroArch host, a player's folder whose RetroArch is our bridge (the Windows
+# programs under Wine) or the real one (the Linux programs), a join through the example
+# lobby page, and the proof of the join from both RetroArch logs.
 # Sourced after scripts/lib.sh, not run. The caller sets RUN (where the ROM is) and
-# CASE_DIR (the folder of one join) and may set NETWORK_MODE (netns or shared).
+# CASE_DIR (the folder of one join) and may set NETWORK_MODE (netns or shared) and PLATFORM
+# (windows: kovrin.exe and ZelvListener.exe under Wine; linux: kovrin and zelv-listener
+# from NATIVE_BIN).
 
 RA_TESTS=$ROOT/tests/retroarch
 RETROARCH=${RETROARCH:-$(command -v retroarch || echo /usr/bin/retroarch)}
@@ -16,6 +19,8 @@ GUEST_NICK_URI="Zelv%20Guest"
 JOIN_WAIT_S=30
 PAGE_PORT=8000
 NETWORK_MODE=${NETWORK_MODE:-shared}
+PLATFORM=${PLATFORM:-windows}
+NATIVE_BIN=${NATIVE_BIN:-$ROOT/build-linux/bin}
 RUN=${RUN:-}
 CASE=${CASE:-}
 CASE_DIR=${CASE_DIR:-}
@@ -97,7 +102,7 @@ show_logs() {
   for file in "$CASE_DIR"/host/retroarch.log "$CASE_DIR"/relay.log "$CASE_DIR"/client-retroarch.log \
     "$CASE_DIR/Zelv Player/launcher-log.txt" "$CASE_DIR"/kovrin-wine.txt \
     "$CASE_DIR/Retro Arch"/bridge-args.txt "$CASE_DIR/Retro Arch"/retroarch-command.txt \
-    "$CASE_DIR/Retro Arch"/bridge.log; do
+    "$CASE_DIR/Retro Arch"/bridge.log "$CASE_DIR/Retro Arch"/retroarch-args.txt; do
     [ -f "$file" ] || continue
     printf '\n----- %s (last 60 lines)\n' "${file#"$RUN"/}" >&2
     tail -n 60 "$file" >&2
@@ -151,6 +156,8 @@ free_port() {
 }
 
 win_path() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+# A path as the player's launcher names it: a Wine drive path, or the path itself on Linux.
+player_path() { if [ "$PLATFORM" = linux ]; then printf '%s' "$1"; else win_path "$1"; fi; }
 
 # One instance's RetroArch configuration: our headless settings plus the lines given.
 # RetroArch takes the first line of a key, so a given line replaces ours for its key.
@@ -233,15 +240,35 @@ session_query_value() {
   printf '%s' "${value//=/%3D}"
 }
 
-# The player's side: a base folder as kovrin's users have it, and a RetroArch folder whose
-# retroarch.sh is our bridge. The blanks in the folder names go through every quoting step.
+# The player's side: a base folder as kovrin's users have it, with the game, and a RetroArch
+# folder; any arguments are lines of the client RetroArch's configuration. The blanks in the
+# folder names go through every quoting step.
 prepare_player() {
   PLAYER_DIR=$CASE_DIR/Zelv\ Player
   RA_DIR=$CASE_DIR/Retro\ Arch
-  mkdir -p "$PLAYER_DIR/cores" "$PLAYER_DIR/games/Game Boy" "$RA_DIR"
+  mkdir -p "$PLAYER_DIR/games/Game Boy" "$RA_DIR"
+  cp "$RUN/$ROM_NAME" "$PLAYER_DIR/games/Game Boy/$ROM_NAME"
+  if [ "$PLATFORM" = linux ]; then prepare_linux_player "$@"; else prepare_wine_player "$@"; fi
+}
+
+# RetroArch's folder is our RA_DIR/retroarch, through XDG_CONFIG_HOME (client_env), with the
+# configuration in its retroarch.cfg; the cores are Debian's, each RetroArch's own (the
+# root's RetroArch sees its own root at the same path).
+prepare_linux_player() {
+  mkdir -p "$RA_DIR/retroarch" "$CASE_DIR/client-home"
+  write_config "$RA_DIR/retroarch/retroarch.cfg" "$@"
+  printf '{"retroarchPath": "%s", "coresPath": "%s", "gamesPath": "./games"}\n' \
+    "$CLIENT_RETROARCH" "${CORE_SO%/*}" >"$PLAYER_DIR/launcher-config.json"
+}
+
+# What the Linux programs run with: a HOME and XDG_CONFIG_HOME of the case's own.
+client_env() { env HOME="$CASE_DIR/client-home" XDG_CONFIG_HOME="$RA_DIR" "$@"; }
+
+# The bridge's RetroArch folder: retroarch.sh is our bridge to the Linux RetroArch.
+prepare_wine_player() {
+  mkdir -p "$PLAYER_DIR/cores"
   # kovrin only checks that the core file exists; the bridge maps it to the Linux core.
   : >"$PLAYER_DIR/cores/gambatte_libretro.dll"
-  cp "$RUN/$ROM_NAME" "$PLAYER_DIR/games/Game Boy/$ROM_NAME"
   ln -s "$RA_TESTS/bridge.sh" "$RA_DIR/retroarch.sh"
   write_config "$RA_DIR/client.cfg" "$@"
   {
@@ -265,6 +292,39 @@ adopt_bridge() {
   STARTED+=("$bridge_pid bridge retroarch.sh" "$ra_pid client-RetroArch retroarch")
   info "bridge pid $bridge_pid started the client RetroArch, pid $ra_pid"
 }
+
+# The client RetroArch that the Linux kovrin started, in a session of its own: the process
+# with this case's XDG_CONFIG_HOME that runs RetroArch (the root's once its wrapper is done).
+client_retroarch_pid() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    [ "$(basename "$(readlink "$proc/exe" 2>/dev/null)")" = retroarch ] || continue
+    tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "XDG_CONFIG_HOME=$RA_DIR" || continue
+    echo "${proc#/proc/}"
+    return 0
+  done
+  return 1
+}
+
+# Records the client RetroArch's pid, arguments and working folder, as the bridge does.
+adopt_client() {
+  wait_until 10 "client RetroArch started by kovrin" client_retroarch_pid
+  local pid
+  pid=$(client_retroarch_pid)
+  echo "$pid" >"$RA_DIR/retroarch.pid"
+  tail -z -n +2 "/proc/$pid/cmdline" | tr '\0' '\n' >"$RA_DIR/retroarch-args.txt"
+  # The root's RetroArch sees its folder through a bind mount: the same folder, another path.
+  if [ "/proc/$pid/cwd" -ef "$(retroarch_folder)" ]; then retroarch_folder; else readlink "/proc/$pid/cwd"; fi \
+    >"$RA_DIR/retroarch-cwd.txt"
+  STARTED+=("$pid client-RetroArch retroarch")
+  info "kovrin started the client RetroArch, pid $pid"
+}
+
+# RetroArch's own folder, where kovrin starts it: the one holding the program on Windows,
+# the one holding its retroarch.cfg on Linux.
+retroarch_folder() { if [ "$PLATFORM" = linux ]; then echo "$RA_DIR/retroarch"; else echo "$RA_DIR"; fi; }
+
+adopt_retroarch() { if [ "$PLATFORM" = linux ]; then adopt_client; else adopt_bridge; fi; }
 
 prove_join() {
   wait_until "$JOIN_WAIT_S" "join in both logs" joined_both
@@ -300,6 +360,7 @@ wineserver_pid() {
 # other listener can clash with it and the machine-wide lock is not needed.
 listener_port_is_private() {
   [ "$NETWORK_MODE" = netns ] || return 1
+  [ "$PLATFORM" = windows ] || return 0
   local pid
   pid=$(wineserver_pid) || return 1
   if [ "$(readlink "/proc/$pid/ns/net")" != "$(readlink "/proc/$$/ns/net")" ]; then
@@ -307,9 +368,10 @@ listener_port_is_private() {
   fi
 }
 
-# One join through examples/lobby.html: ZelvListener.exe under Wine in PLAYER_DIR, the
-# page on 127.0.0.1:$PAGE_PORT, and Join pressed in headless Chromium (--headless) or by
-# the user. Returns once kovrin has started RetroArch and the bridge's pids are recorded.
+# One join through examples/lobby.html: ZelvListener.exe under Wine (or zelv-listener) in
+# PLAYER_DIR, the page on 127.0.0.1:$PAGE_PORT, and Join pressed in headless Chromium
+# (--headless) or by the user. Returns once kovrin has started RetroArch and its pids are
+# recorded.
 browser_join() {
   local query=$1
   shift
@@ -318,14 +380,17 @@ browser_join() {
   [[ " $* " == *" --headless "* ]] && limit=90
   local run=(timeout "$limit" env ZELV_BUILD_DIR="$BUILD_DIR" node "$RA_TESTS/browser_join.mjs"
     "$PLAYER_DIR" "$query" --port "$PAGE_PORT" "$@")
+  # The Linux listener's output is where its launchers' RetroArch writes its log.
+  [ "$PLATFORM" = windows ] || run+=(--listener "$NATIVE_BIN/zelv-listener" --listener-output "$(client_log)"
+    --listener-env "HOME=$CASE_DIR/client-home" --listener-env "XDG_CONFIG_HOME=$RA_DIR")
   if listener_port_is_private; then
-    info "the wineserver (pid $(wineserver_pid)) is in this namespace: port 8080 here is ours alone"
+    info "port 8080 in this namespace is ours alone"
     "${run[@]}" || fail "the join through the lobby page failed"
   else
     info "waiting for the machine-wide listener port lock"
     with_listener_port "${run[@]}" || fail "the join through the lobby page failed"
   fi
-  adopt_bridge
+  adopt_retroarch
 }
 
 # What the bridge received from kovrin, as RetroArch would have received it on Windows.
