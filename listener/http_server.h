@@ -18,8 +18,19 @@ inline constexpr uint16_t kListenPort = 8080;
 // Whether the server listens: told once by the server thread, as soon as it knows, to the
 // window thread, whose tray tip says so.
 struct ListenOutcome {
-  void Tell(bool listening);
-  bool Wait();  // until told
+  void Tell(bool listening) {
+    {
+      const std::lock_guard lock(mutex_);
+      known_ = true;
+      listening_ = listening;
+    }
+    told_.notify_all();
+  }
+  bool Wait() {  // until told
+    std::unique_lock lock(mutex_);
+    told_.wait(lock, [this] { return known_; });
+    return listening_;
+  }
 
  private:
   std::mutex mutex_;

@@ -131,21 +131,6 @@ void WaitReadable(PosixServer& server, std::span<const SocketHandle> sockets, ui
 
 ListenCalls SetListenCallsForTesting(const ListenCalls& calls) { return std::exchange(g_listenCalls, calls); }
 
-void ListenOutcome::Tell(bool listening) {
-  {
-    const std::lock_guard lock(mutex_);
-    known_ = true;
-    listening_ = listening;
-  }
-  told_.notify_all();
-}
-
-bool ListenOutcome::Wait() {
-  std::unique_lock lock(mutex_);
-  told_.wait(lock, [this] { return known_; });
-  return listening_;
-}
-
 ListeningSocket OpenListeningSocket(uint16_t port) {
   ListeningSocket result;
   const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);

@@ -55,21 +55,6 @@ void WaitReadable(std::span<const SocketHandle> sockets, uint64_t waitMs, std::v
 
 ListenCalls SetListenCallsForTesting(const ListenCalls& calls) { return std::exchange(g_listenCalls, calls); }
 
-void ListenOutcome::Tell(bool listening) {
-  {
-    const std::lock_guard lock(mutex_);
-    known_ = true;
-    listening_ = listening;
-  }
-  told_.notify_all();
-}
-
-bool ListenOutcome::Wait() {
-  std::unique_lock lock(mutex_);
-  told_.wait(lock, [this] { return known_; });
-  return listening_;
-}
-
 ListeningSocket OpenListeningSocket(uint16_t port) {
   ListeningSocket result;
   SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);

@@ -9,6 +9,8 @@ using LauncherProcess = HANDLE;
 using LauncherProcess = pid_t;
 #endif
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,3 +35,8 @@ void ForgetEndedLaunchers(LauncherStarts& launchers);
 // it. True when it was started, now or for the same join within the last 5 s; false (after
 // its log line) when too many run already or the process could not be created.
 bool StartLauncher(LauncherStarts& launchers, std::string_view query);
+
+// The platform's part of StartLauncher, once the join is to start: starts the kovrin beside
+// this program with uri as its one argument, in this program's working folder, and does not
+// wait for it. Its process, or nothing after its log line.
+std::optional<LauncherProcess> StartLauncherProcess(const std::string& uri);

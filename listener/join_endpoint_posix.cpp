@@ -5,10 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 
-#include "launcher_command.h"
 #include "log.h"
 #include "spawn_posix.h"
 
@@ -32,11 +30,6 @@ std::string LauncherBeside() {
   }
 }
 
-uint64_t NowMs() {
-  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
-}
-
 void LogStartFailure(int error) {
   WriteLog("Failed to start kovrin: errno=" + std::to_string(error) + " (" + strerrordesc_np(error) + ")");
 }
@@ -52,35 +45,18 @@ void ForgetEndedLaunchers(LauncherStarts& launchers) {
   });
 }
 
-bool StartLauncher(LauncherStarts& launchers, std::string_view query) {
-  ForgetEndedLaunchers(launchers);
-  const uint64_t now = NowMs();
-  switch (DecideJoin(launchers.recent, query, now, launchers.running.size())) {
-    case JoinDecision::SameJoinAgain:
-      WriteLog("Same join again within 5 s: not started twice");
-      return true;
-    case JoinDecision::TooMany:
-      WriteLog("Too many joins at once: launcher not started");
-      return false;
-    case JoinDecision::Start:
-      break;
-  }
-
-  const std::string uri = MakeJoinUri(query);
-  WriteLog("Calling launcher with URI: " + uri);
-  // Only the launcher beside this program, never one found on PATH. It works in the
-  // listener's own working folder, the base folder, and gets the URI as it came.
+std::optional<pid_t> StartLauncherProcess(const std::string& uri) {
+  // Only the launcher beside this program, never one found on PATH; it gets the URI as it
+  // came, with no shell between.
   const std::string launcher = LauncherBeside();
   if (launcher.empty()) {
     LogStartFailure(errno);
-    return false;
+    return std::nullopt;
   }
   pid_t child = 0;
   if (const int error = SpawnDetached(launcher, {kLauncherName, uri}, "", child); error != 0) {
     LogStartFailure(error);
-    return false;
+    return std::nullopt;
   }
-  launchers.running.push_back(child);
-  NoteJoinStarted(launchers.recent, query, now);
-  return true;
+  return child;
 }

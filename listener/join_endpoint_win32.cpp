@@ -38,29 +38,13 @@ LauncherStarts::~LauncherStarts() {
   for (HANDLE process : running) CloseHandle(process);
 }
 
-bool StartLauncher(LauncherStarts& launchers, std::string_view query) {
-  ForgetEndedLaunchers(launchers);
-  const ULONGLONG now = GetTickCount64();
-  switch (DecideJoin(launchers.recent, query, now, launchers.running.size())) {
-    case JoinDecision::SameJoinAgain:
-      WriteLog("Same join again within 5 s: not started twice");
-      return true;
-    case JoinDecision::TooMany:
-      WriteLog("Too many joins at once: launcher not started");
-      return false;
-    case JoinDecision::Start:
-      break;
-  }
-
-  const std::string uri = MakeJoinUri(query);
-  WriteLog("Calling launcher with URI: " + uri);
-
+std::optional<HANDLE> StartLauncherProcess(const std::string& uri) {
   // Only the launcher beside this program: named by its bare name, CreateProcessW would
   // also search the current folder, the system folders and PATH when that one is missing.
   const std::wstring launcher = LauncherBeside(OwnPath());
   if (launcher.empty()) {
     WriteLog("CreateProcess failed: " + std::to_string(GetLastError()));
-    return false;
+    return std::nullopt;
   }
   const std::wstring commandLine = BuildLauncherCommandLine(Utf8ToWide(uri));
   std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
@@ -72,10 +56,8 @@ bool StartLauncher(LauncherStarts& launchers, std::string_view query) {
   if (!CreateProcessW(launcher.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
     WriteLog("CreateProcess failed: " + std::to_string(GetLastError()));
-    return false;
+    return std::nullopt;
   }
   CloseHandle(process.hThread);
-  launchers.running.push_back(process.hProcess);
-  NoteJoinStarted(launchers.recent, query, now);
-  return true;
+  return process.hProcess;
 }
