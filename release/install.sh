@@ -228,9 +228,8 @@ start_service() {
       note "your user manager knows no display, so RetroArch would open no window: see docs/players.md, 'The service'"
     fi
   fi
-  systemctl --user daemon-reload
-  systemctl --user enable --quiet "$UNIT_NAME"
-  systemctl --user restart "$UNIT_NAME" || SERVICE_FAILED=1
+  { systemctl --user daemon-reload && systemctl --user enable --quiet "$UNIT_NAME" &&
+    systemctl --user restart "$UNIT_NAME"; } || SERVICE_FAILED=1
 }
 
 install_zelv() {
@@ -293,9 +292,10 @@ uninstall_zelv() {
   fi
   if [ -f "$unit" ]; then
     if command -v systemctl >/dev/null && systemctl --user show-environment >/dev/null 2>&1; then
-      systemctl --user disable --now --quiet "$UNIT_NAME"
+      systemctl --user disable --now --quiet "$UNIT_NAME" ||
+        note "systemctl could not stop or disable $UNIT_NAME; its unit is removed all the same"
       rm -f "$unit"
-      systemctl --user daemon-reload
+      systemctl --user daemon-reload || true
     else
       rm -f "$unit"
     fi
