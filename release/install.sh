@@ -86,13 +86,13 @@ cfg_value() {
 }
 
 # A folder of retroarch.cfg as RetroArch means it: '~' is the home folder and ':' the
-# program's own folder, which the Flatpak keeps inside its sandbox (OWN is empty then).
-# Empty for unset, "default" and relative values: the caller's default applies.
+# program's own folder. Empty for unset, "default", relative values and a ':' of the
+# Flatpak: the caller's default applies.
 cfg_folder() {
-  local value=$1 own=$2 rest
+  local value=$1 rest
   case $value in
     '~'*) rest=${value#\~} && printf '%s/%s' "$HOME" "${rest#/}" ;;
-    :*) [ -z "$own" ] || { rest=${value#:} && printf '%s/%s' "$own" "${rest#/}"; } ;;
+    :*) [ -z "$RETROARCH_OWN" ] || { rest=${value#:} && printf '%s/%s' "$RETROARCH_OWN" "${rest#/}"; } ;;
     /*) printf '%s' "${value%/}" ;;
   esac
 }
@@ -109,8 +109,9 @@ steam_note() {
   done
 }
 
-# Sets RETROARCH, RETROARCH_KIND and RETROARCH_CONFIG (the folder of its retroarch.cfg,
-# where kovrin reads it too). A Flatpak is known by the name of its exported command.
+# Sets RETROARCH, RETROARCH_KIND, RETROARCH_CONFIG (the folder of its retroarch.cfg, where
+# kovrin reads it too) and RETROARCH_OWN (what ':' stands for in that file; the Flatpak
+# keeps it inside its sandbox). A Flatpak is known by the name of its exported command.
 find_retroarch() {
   steam_note
   local candidate
@@ -139,27 +140,23 @@ find_retroarch() {
     check_text "RetroArch program" "$RETROARCH"
   fi
   case $RETROARCH in
-    */"$FLATPAK_ID") RETROARCH_CONFIG=$HOME/.var/app/$FLATPAK_ID/config/retroarch ;;
-    *) RETROARCH_CONFIG=${XDG_CONFIG_HOME:-$HOME/.config}/retroarch ;;
+    */"$FLATPAK_ID") RETROARCH_CONFIG=$HOME/.var/app/$FLATPAK_ID/config/retroarch RETROARCH_OWN='' ;;
+    *) RETROARCH_CONFIG=${XDG_CONFIG_HOME:-$HOME/.config}/retroarch RETROARCH_OWN=${RETROARCH%/*} ;;
   esac
 }
 
 # Sets CORES and GAMES; tells where the playlists are, since kovrin searches them too.
 find_folders() {
-  local cfg=$RETROARCH_CONFIG/retroarch.cfg own='' default_cores=$RETROARCH_CONFIG/cores playlists count
-  case $RETROARCH_KIND in
-    "the Flatpak") ;;
-    *)
-      own=${RETROARCH%/*}
-      # Before its first start RetroArch reads the system's file, as kovrin does.
-      [ -f "$cfg" ] || cfg=/etc/retroarch.cfg
-      [ "$RETROARCH_KIND" = "the one you named" ] || default_cores=$DEBIAN_CORES
-      ;;
-  esac
+  local cfg=$RETROARCH_CONFIG/retroarch.cfg default_cores=$RETROARCH_CONFIG/cores playlists count
+  if [ -n "$RETROARCH_OWN" ]; then
+    # Before its first start RetroArch reads the system's file, as kovrin does.
+    [ -f "$cfg" ] || cfg=/etc/retroarch.cfg
+    [ "$RETROARCH_KIND" = "the one you named" ] || default_cores=$DEBIAN_CORES
+  fi
   if [ -n "$OPT_CORES" ]; then
     absolute "cores folder" "$OPT_CORES" && CORES=$ABSOLUTE
   else
-    CORES=$(cfg_folder "$(cfg_value "$cfg" libretro_directory)" "$own")
+    CORES=$(cfg_folder "$(cfg_value "$cfg" libretro_directory)")
     CORES=${CORES:-$default_cores}
     check_text "cores folder" "$CORES"
   fi
@@ -167,7 +164,7 @@ find_folders() {
   if ! compgen -G "$CORES/*_libretro.so" >/dev/null; then
     note "no cores in $CORES yet: download them in RetroArch (Main Menu > Online Updater > Core Downloader), or name the folder with --cores"
   fi
-  playlists=$(cfg_folder "$(cfg_value "$cfg" playlist_directory)" "$own")
+  playlists=$(cfg_folder "$(cfg_value "$cfg" playlist_directory)")
   playlists=${playlists:-$RETROARCH_CONFIG/playlists}
   count=$({ compgen -G "$playlists/*.lpl" || true; } | wc -l)
   say "Playlists: $count in $playlists; the games they list are found as well"
@@ -292,14 +289,17 @@ uninstall_zelv() {
   fi
   if [ -f "$unit" ]; then
     if command -v systemctl >/dev/null && systemctl --user show-environment >/dev/null 2>&1; then
-      systemctl --user disable --now --quiet "$UNIT_NAME" ||
+      if systemctl --user disable --now --quiet "$UNIT_NAME"; then
+        say "Stopped and disabled $UNIT_NAME"
+      else
         note "systemctl could not stop or disable $UNIT_NAME; its unit is removed all the same"
+      fi
       rm -f "$unit"
       systemctl --user daemon-reload || true
     else
       rm -f "$unit"
     fi
-    say "Stopped the listener and removed its service $unit"
+    say "Removed $unit"
   fi
   for program in "${PROGRAMS[@]}" install.sh; do rm -f "$PREFIX/$program"; done
   rmdir "$PREFIX" 2>/dev/null || note "kept $PREFIX: it holds files of yours"
