@@ -4,6 +4,8 @@
 # listener as a systemd user service. Run it from the unpacked tarball:
 #   ./install.sh [--prefix DIR] [--retroarch FILE] [--cores DIR] [--games DIR]
 #   ./install.sh --uninstall [--prefix DIR]
+# Started as `sh install.sh`, it runs itself again with bash, which it needs.
+[ -n "${BASH_VERSION-}" ] || exec bash "$0" "$@"
 set -euo pipefail
 
 VERSION='@PROJECT_VERSION@'
@@ -243,7 +245,10 @@ install_zelv() {
   done
   say "Zelv $VERSION: installing into $PREFIX, your files in $BASE"
 
-  if [ -e "$CONFIG" ]; then
+  # A link to a file that is not there yet is the player's too.
+  local keep_config=0
+  [ ! -e "$CONFIG" ] && [ ! -L "$CONFIG" ] || keep_config=1
+  if [ "$keep_config" -eq 1 ]; then
     say "Kept your $CONFIG as it is"
     [ -z "$OPT_RETROARCH$OPT_CORES$OPT_GAMES" ] ||
       note "--retroarch, --cores and --games are not used while launcher-config.json exists: edit it, or delete it and run install.sh again"
@@ -262,7 +267,7 @@ install_zelv() {
     mv -f "$PREFIX/.$program.new" "$PREFIX/$program"
   done
   say "Installed kovrin, zelv-listener and install.sh in $PREFIX"
-  if [ ! -e "$CONFIG" ]; then
+  if [ "$keep_config" -eq 0 ]; then
     [ -n "$OPT_GAMES" ] || mkdir -p "$GAMES"
     write_config
     say "Wrote $CONFIG"
