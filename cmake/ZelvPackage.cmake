@@ -1,36 +1,70 @@
-# The release packages, both from the install rules below (scripts/package builds them):
+# The release packages, all from the install rules below (scripts/package builds them):
 #   zelv-<version>-win64.zip        both programs side by side in a folder named Zelv, with
 #                                   an example configuration, a quick guide, the license
 #                                   and the example page; unpacking a newer zip over it
 #                                   keeps the player's configuration;
 #   zelv-<version>-win64-setup.exe  the same files as a per-user setup program (NSIS, our
 #                                   own template in cmake/nsis/), which also writes the
-#                                   configuration and the shortcuts.
+#                                   configuration and the shortcuts;
+#   zelv-<version>-linux-x86_64.tar.gz
+#                                   kovrin and zelv-listener with install.sh, which puts
+#                                   them in ~/.local/lib/zelv, writes the configuration and
+#                                   the systemd user unit; the same example files beside.
 
-# Notepad before Windows 10 1809 shows LF-only files as one line; the player edits these.
 set(ZELV_RELEASE_TEXT_DIR ${CMAKE_BINARY_DIR}/release-text)
-configure_file(${PROJECT_SOURCE_DIR}/release/QUICKSTART.txt.in
-               ${ZELV_RELEASE_TEXT_DIR}/QUICKSTART.txt @ONLY NEWLINE_STYLE CRLF)
-configure_file(${PROJECT_SOURCE_DIR}/release/launcher-config.example.json
-               ${ZELV_RELEASE_TEXT_DIR}/launcher-config.example.json @ONLY NEWLINE_STYLE CRLF)
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${ZELV_RELEASE_TEXT_DIR}/LICENSE.txt
-               NEWLINE_STYLE CRLF)
 
-install(TARGETS kovrin ZelvListener RUNTIME DESTINATION .)
-install(FILES
-  ${ZELV_RELEASE_TEXT_DIR}/QUICKSTART.txt
-  ${ZELV_RELEASE_TEXT_DIR}/launcher-config.example.json
-  ${ZELV_RELEASE_TEXT_DIR}/LICENSE.txt
-  DESTINATION .)
+if(ZELV_WINDOWS)
+  # Notepad before Windows 10 1809 shows LF-only files as one line; the player edits these.
+  configure_file(${PROJECT_SOURCE_DIR}/release/QUICKSTART.txt.in
+                 ${ZELV_RELEASE_TEXT_DIR}/QUICKSTART.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/release/launcher-config.example.json
+                 ${ZELV_RELEASE_TEXT_DIR}/launcher-config.example.json @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${ZELV_RELEASE_TEXT_DIR}/LICENSE.txt
+                 NEWLINE_STYLE CRLF)
+
+  install(TARGETS kovrin ZelvListener RUNTIME DESTINATION .)
+  install(FILES
+    ${ZELV_RELEASE_TEXT_DIR}/QUICKSTART.txt
+    ${ZELV_RELEASE_TEXT_DIR}/launcher-config.example.json
+    ${ZELV_RELEASE_TEXT_DIR}/LICENSE.txt
+    DESTINATION .)
+  set(CPACK_GENERATOR ZIP NSIS)
+else()
+  # glibc is the one library taken from the system (install.sh checks its version): the C++
+  # runtime is linked in, so the programs run wherever a newer GCC is not installed.
+  # Sanitizer runtimes want the shared one.
+  if(NOT ZELV_SANITIZE)
+    foreach(program kovrin zelv-listener)
+      if(TARGET ${program})
+        target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+      endif()
+    endforeach()
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/release/QUICKSTART-linux.txt.in
+                 ${ZELV_RELEASE_TEXT_DIR}/QUICKSTART.txt @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/release/install.sh ${ZELV_RELEASE_TEXT_DIR}/install.sh @ONLY)
+
+  install(TARGETS kovrin RUNTIME DESTINATION .)
+  # The listener is built where its POSIX sources are in the tree.
+  if(TARGET zelv-listener)
+    install(TARGETS zelv-listener RUNTIME DESTINATION .)
+  endif()
+  install(PROGRAMS ${ZELV_RELEASE_TEXT_DIR}/install.sh DESTINATION .)
+  install(FILES ${ZELV_RELEASE_TEXT_DIR}/QUICKSTART.txt ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/release/launcher-config.linux.json
+          DESTINATION . RENAME launcher-config.example.json)
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_ZELV_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+endif()
+
 install(FILES ${PROJECT_SOURCE_DIR}/examples/lobby.html ${PROJECT_SOURCE_DIR}/examples/rooms.json DESTINATION examples)
 install(FILES ${PROJECT_SOURCE_DIR}/web/zelv.js ${PROJECT_SOURCE_DIR}/web/zelv.d.ts DESTINATION web)
 
-set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME zelv)
 set(CPACK_PACKAGE_VENDOR "The Zelv developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-# The file names, with the version, and the zip's top folder are set per generator.
+# The file names, with the version, and the top folders are set per generator.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/ZelvPackageNames.cmake)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The symbol tables are of no use to a player and make up most of each file.

@@ -83,6 +83,37 @@ BUILD_TARGETS=()
 # The project's version as CMake configured it in a build folder.
 project_version() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"; }
 
+# The Linux release build, and what follows zelv-<version>- in its tarball's name.
+LINUX_PACKAGE_BUILD_DIR=${LINUX_PACKAGE_BUILD_DIR:-$ROOT/build-linux-package}
+LINUX_TARBALL_SUFFIX=linux-$(uname -m).tar.gz
+
+# Makes release packages: a Release build without tests in FOLDER (the arguments after the
+# third go to cmake), then cpack's GENERATORS there; each zelv-<version>-SUFFIX of SUFFIXES
+# is copied to dist/. Sets PACKAGE_VERSION.
+pack_release() {
+  local folder=$1 generators=$2 suffixes=$3 suffix start
+  shift 3
+  step "configuring the release build in $folder (no tests)"
+  cmake -S "$ROOT" -B "$folder" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" >/dev/null
+  PACKAGE_VERSION=$(project_version "$folder")
+  [ -n "$PACKAGE_VERSION" ] || die "no project version in $folder/CMakeCache.txt"
+  step "building the programs in $folder"
+  start=$SECONDS
+  cmake --build "$folder" -j"$(nproc)"
+  info "build took $((SECONDS - start)) s"
+  step "packing with cpack ($generators)"
+  for suffix in $suffixes; do rm -f "$folder/zelv-$PACKAGE_VERSION-$suffix"; done
+  start=$SECONDS
+  (cd "$folder" && cpack -G "$generators" --config CPackConfig.cmake >/dev/null)
+  info "cpack took $((SECONDS - start)) s"
+  mkdir -p "$ROOT/dist"
+  for suffix in $suffixes; do
+    [ -f "$folder/zelv-$PACKAGE_VERSION-$suffix" ] || die "cpack made no zelv-$PACKAGE_VERSION-$suffix"
+    cp "$folder/zelv-$PACKAGE_VERSION-$suffix" "$ROOT/dist/"
+    info "dist/zelv-$PACKAGE_VERSION-$suffix: $(stat -c %s "$ROOT/dist/zelv-$PACKAGE_VERSION-$suffix") bytes"
+  done
+}
+
 configure_and_build() {
   step "configuring the Windows build in $BUILD_DIR"
   cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \

@@ -274,6 +274,9 @@ TEST_F(LauncherRunTest, LobbyRoomsFindTheGameByCrcOrNameAndTheCoreByItsShownName
   WriteBytes(ra_ + L"\\playlists\\Nintendo - Game Boy.lpl",
              head + std::string((1u << 20) - 17 - head.size(), 'x') + crcText);
   const auto crc = [](const std::string& bytes) { return CrcText(Crc32(0, bytes.data(), bytes.size())); };
+  // What cannot be read is skipped with its line; every game is still found elsewhere.
+  WriteBytes(base_ + L"\\games\\A Broken.zip", ZipArchive({{"Zip Game.gb", "zipped"}}).substr(0, 60));
+  WriteBytes(ra_ + L"\\playlists\\A Broken.lpl", R"({"items": [{"path": "Zip Game", "crc32": "0BADF00D)");
 
   struct Case {
     std::string query;
@@ -309,7 +312,12 @@ TEST_F(LauncherRunTest, LobbyRoomsFindTheGameByCrcOrNameAndTheCoreByItsShownName
     }
   }
   const std::vector<std::string> log = Log();
-  EXPECT_NE(std::find(log.begin(), log.end(), "Core found by name Example Core: " + CorePath()), log.end());
+  for (const std::string& start : {"Core found by name Example Core: " + CorePath(),
+                                   "Zip skipped: " + games + "\\A Broken.zip: no zip directory at its end",
+                                   "Playlist skipped: " + Narrow(ra_) + "\\playlists\\A Broken.lpl: not valid JSON"}) {
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(start); }))
+        << start;
+  }
 
   // Only a name matches: the join goes on, and the log warns of a desync.
   for (const std::wstring& record : StandinFiles()) DeleteFileW(record.c_str());
