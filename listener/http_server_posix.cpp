@@ -171,7 +171,7 @@ void Serve(SocketHandle listener) {
   // Should signalfd fail, the signals keep their default action: they end the listener
   // without its last lines, but they end it.
   server.signals = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
-  pthread_sigmask(server.signals >= 0 ? SIG_BLOCK : SIG_SETMASK, server.signals >= 0 ? &signals : nullptr, &previous);
+  pthread_sigmask(SIG_BLOCK, server.signals >= 0 ? &signals : nullptr, &previous);
 
   const ServerCalls handler{
       [](std::string_view line) { WriteLog(line); },
