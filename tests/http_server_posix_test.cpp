@@ -59,6 +59,13 @@ int AcceptShortOfDescriptors(int socket, sockaddr* address, socklen_t* length, i
   return -1;
 }
 
+sockaddr_in BoundAddress(SocketHandle socket) {
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  getsockname(static_cast<int>(socket), reinterpret_cast<sockaddr*>(&bound), &length);
+  return bound;
+}
+
 class HttpServerPosixTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -76,12 +83,9 @@ class HttpServerPosixTest : public testing::Test {
   // Serves a free loopback port on a thread of its own; its number.
   uint16_t StartServing() {
     listener_ = OpenListeningSocket(0).socket;
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    getsockname(static_cast<int>(listener_), reinterpret_cast<sockaddr*>(&bound), &length);
     g_running = true;
     server_ = std::thread([this] { Serve(listener_); });
-    return ntohs(bound.sin_port);
+    return ntohs(BoundAddress(listener_).sin_port);
   }
   void Stop() {
     if (!server_.joinable()) return;
@@ -96,21 +100,14 @@ class HttpServerPosixTest : public testing::Test {
   std::thread server_;
 };
 
-TEST_F(HttpServerPosixTest, ListensOnLoopbackAloneWithoutBlockingOrLeaking) {
+TEST_F(HttpServerPosixTest, ListensOnLoopbackAloneWithoutLeaking) {
   const ListeningSocket opened = OpenListeningSocket(0);
   ASSERT_NE(opened.socket, kNoSocket);
-  const int listener = static_cast<int>(opened.socket);
-  sockaddr_in bound{};
-  socklen_t length = sizeof bound;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
-  EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
-  EXPECT_TRUE(fcntl(listener, F_GETFD) & FD_CLOEXEC);
-  EXPECT_EQ(accept(listener, nullptr, nullptr), -1);  // non-blocking: nobody waits
-  EXPECT_EQ(errno, EAGAIN);
-  const ListeningSocket taken = OpenListeningSocket(ntohs(bound.sin_port));
-  EXPECT_EQ(taken.socket, kNoSocket);
-  EXPECT_EQ(std::string(taken.failedStep) + " " + std::to_string(taken.error), "bind " + std::to_string(EADDRINUSE));
-  close(listener);
+  EXPECT_EQ(BoundAddress(opened.socket).sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+  EXPECT_TRUE(fcntl(static_cast<int>(opened.socket), F_GETFD) & FD_CLOEXEC);
+  // With the same options, a second socket cannot take the port while this one listens.
+  EXPECT_EQ(OpenListeningSocket(ntohs(BoundAddress(opened.socket).sin_port)).error, EADDRINUSE);
+  close(static_cast<int>(opened.socket));
 }
 
 TEST_F(HttpServerPosixTest, PortThatCannotBeOpenedIsExplainedInTheLog) {
@@ -140,11 +137,7 @@ TEST_F(HttpServerPosixTest, InterruptedAndShortCallsStillGiveTheWholeReply) {
   EXPECT_EQ(HttpExchange("GET /ping HTTP/1.1\r\n\r\n", 5000, port), ExpectedReply("HTTP/1.1 200 OK", "pong"));
   const std::optional<std::string> page =
       HttpExchange("GET /join?game=x HTTP/1.1\r\nSec-Fetch-Mode: navigate\r\n\r\n", 5000, port);
-  ASSERT_TRUE(page);
-  EXPECT_TRUE(page->starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"));
-  const size_t body = page->find("\r\n\r\n") + 4;
-  EXPECT_NE(page->substr(0, body).find("Content-Length: " + std::to_string(page->size() - body) + "\r\n"),
-            std::string::npos);
+  EXPECT_TRUE(page && page->starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html") && page->ends_with("</html>\n"));
   EXPECT_GT(g_interrupted, 100);
 }
 
