@@ -46,9 +46,7 @@ else()
 
   install(TARGETS kovrin RUNTIME DESTINATION .)
   # The listener is built where its POSIX sources are in the tree.
-  if(TARGET zelv-listener)
-    install(TARGETS zelv-listener RUNTIME DESTINATION .)
-  endif()
+  install(TARGETS zelv-listener RUNTIME DESTINATION .)
   install(PROGRAMS ${ZELV_RELEASE_TEXT_DIR}/install.sh DESTINATION .)
   install(FILES ${ZELV_RELEASE_TEXT_DIR}/QUICKSTART.txt ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/release/launcher-config.linux.json
