@@ -45,7 +45,6 @@ else()
   configure_file(${PROJECT_SOURCE_DIR}/release/install.sh ${ZELV_RELEASE_TEXT_DIR}/install.sh @ONLY)
 
   install(TARGETS kovrin RUNTIME DESTINATION .)
-  # The listener is built where its POSIX sources are in the tree.
   install(TARGETS zelv-listener RUNTIME DESTINATION .)
   install(PROGRAMS ${ZELV_RELEASE_TEXT_DIR}/install.sh DESTINATION .)
   install(FILES ${ZELV_RELEASE_TEXT_DIR}/QUICKSTART.txt ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
