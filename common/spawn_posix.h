@@ -1,8 +1,9 @@
-// Starting a program on POSIX the way both programs start theirs, without waiting for it.
+// Starting programs on POSIX: detached, as both programs start theirs, or for their output.
 #pragma once
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,3 +15,8 @@
 // the exec too: glibc reports it here).
 int SpawnDetached(const std::string& program, const std::vector<std::string>& argv,
                   const std::string& workingFolder, pid_t& child);
+
+// Runs argv[0], found on PATH, with argv and no input, and gives what it wrote to its
+// standard output (at most 64 KiB) when it exits with 0 within timeoutMs; nothing when it
+// cannot start, fails or takes longer (it is then killed). Waits for it either way.
+std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, int timeoutMs);

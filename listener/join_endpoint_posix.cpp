@@ -1,6 +1,7 @@
 #include "join_endpoint.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "log.h"
+#include "session_display.h"
 #include "spawn_posix.h"
 
 namespace {
@@ -28,6 +30,25 @@ std::string LauncherBeside() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+// A user service may have started before the desktop told the user manager its display,
+// and keeps the environment it started with; RetroArch needs the display. The launcher
+// inherits this program's environment, so it is brought up to date before each start.
+void TakeSessionDisplay() {
+  if (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) return;
+  const std::optional<std::string> environment = RunForOutput({"systemctl", "--user", "show-environment"}, 2000);
+  const auto display = SessionDisplayVariables(environment.value_or(""));
+  if (display.empty()) {
+    WriteLog("No display for RetroArch: this listener has none and the user manager knows none");
+    return;
+  }
+  std::string taken;
+  for (const auto& [name, value] : display) {
+    setenv(name.c_str(), value.c_str(), 1);
+    taken += (taken.empty() ? "" : ", ") + name + "=" + value;
+  }
+  WriteLog("Display for RetroArch taken from the user manager: " + taken);
 }
 
 void LogStartFailure(int error) {
@@ -53,6 +74,7 @@ std::optional<pid_t> StartLauncherProcess(const std::string& uri) {
     LogStartFailure(errno);
     return std::nullopt;
   }
+  TakeSessionDisplay();
   pid_t child = 0;
   if (const int error = SpawnDetached(launcher, {kLauncherName, uri}, "", child); error != 0) {
     LogStartFailure(error);

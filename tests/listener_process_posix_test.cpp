@@ -91,15 +91,27 @@ TEST_F(ListenerPosixTest, JoinsStartKovrinWhichIsReapedAndSignalsStopWithTheLast
 }
 
 // A stand-in in kovrin's place records what the listener hands over: the URI alone, the
-// base folder, a session of its own and nothing open beyond the standard descriptors.
+// base folder, a session of its own, nothing open beyond the standard descriptors, and the
+// display that the user manager knows when the listener started without one.
 TEST_F(ListenerPosixTest, TheLauncherGetsTheUriAloneInTheBaseFolderAndOnlyTheOneBesideTheListener) {
   const std::wstring alone = folder_.base + L"/alone";
   CreateFolder(alone);
+  WriteBytes(alone + L"/systemctl", "#!/bin/sh\n[ \"$*\" = '--user show-environment' ] && printf 'LANG=C\\nDISPLAY=:42\\n'\n");
+  chmod(Narrow(alone + L"/systemctl").c_str(), 0755);
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  const char* display = getenv("DISPLAY");
+  const std::string savedDisplay = display ? display : "";
+  setenv("PATH", (Narrow(alone) + ":" + path).c_str(), 1);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   WriteBytes(alone + L"/zelv-listener", ReadBytes(ListenerPath()));
   chmod(Narrow(alone + L"/zelv-listener").c_str(), 0755);
   InstallStandin(alone);
   ASSERT_EQ(rename(Narrow(alone + L"/retroarch").c_str(), Narrow(alone + L"/kovrin").c_str()), 0);
-  ASSERT_TRUE(Start(alone + L"/zelv-listener"));
+  const bool started = Start(alone + L"/zelv-listener");
+  setenv("PATH", path.c_str(), 1);
+  if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+  ASSERT_TRUE(started);
 
   const std::string query = "game=a\"b'c\\d%20e&nickname=$(id)";
   EXPECT_EQ(HttpExchange("GET /join?" + query + " HTTP/1.1\r\n\r\n"), ExpectedReply("HTTP/1.1 200 OK", "Launcher started."));
@@ -108,6 +120,8 @@ TEST_F(ListenerPosixTest, TheLauncherGetsTheUriAloneInTheBaseFolderAndOnlyTheOne
   EXPECT_EQ(launcher.cwd, base_);
   EXPECT_EQ(launcher.session, "own");
   EXPECT_EQ(launcher.descriptors, "0 1 2");
+  EXPECT_EQ(launcher.display, ":42");
+  EXPECT_EQ(Count("Display for RetroArch taken from the user manager: DISPLAY=:42"), 1u);
 
   // Without a kovrin beside it, none runs: not the one on PATH, nor one in the base folder.
   unlink(Narrow(alone + L"/kovrin").c_str());

@@ -1,11 +1,13 @@
 // Stands in for RetroArch in the POSIX tests: records how it was started and exits.
 //
 // Writes standin-<pid>.txt into its working folder: the folder, whether it leads a session
-// of its own, the descriptors it was started with, and every argument, one per line. The
+// of its own, its DISPLAY, the descriptors it was started with, and every argument, one per
+// line. The
 // record is written under a temporary name and renamed, so a reader never sees half of it.
 #include <dirent.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
   if (!getcwd(folder, sizeof folder)) return 2;
   std::string record = std::string("cwd: ") + folder + "\n";
   record += std::string("session: ") + (getsid(0) == getpid() ? "own" : "inherited") + "\n";
+  record += std::string("display: ") + (getenv("DISPLAY") ? getenv("DISPLAY") : "") + "\n";
   record += "fds:";
   if (DIR* descriptors = opendir("/proc/self/fd")) {
     while (const dirent* entry = readdir(descriptors)) {

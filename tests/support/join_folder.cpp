@@ -33,6 +33,7 @@ StandinRecord ReadStandinRecord(const std::wstring& file) {
     if (line.starts_with("argv[")) record.argv.push_back(line.substr(line.find("]: ") + 3));
     if (line.starts_with("session: ")) record.session = line.substr(9);
     if (line.starts_with("fds: ")) record.descriptors = line.substr(5);
+    if (line.starts_with("display: ")) record.display = line.substr(9);
   }
   return record;
 }

@@ -25,6 +25,7 @@ struct StandinRecord {
   std::vector<std::string> argv;
   std::string session;      // POSIX: "own" when it leads a session of its own
   std::string descriptors;  // POSIX: the descriptors it was started with, "0 1 2"
+  std::string display;      // POSIX: its DISPLAY
 };
 
 std::vector<std::wstring> StandinRecordFiles(const std::wstring& raFolder);
