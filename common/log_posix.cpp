@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "interrupted_posix.h"
 #include "log_line.h"
 #include "log_testing.h"
 
@@ -35,12 +36,8 @@ std::string CurrentTimestamp() {
                             utc.tm_sec);
 }
 
-// The listener's signal handlers may interrupt any call; an interrupted call is made again.
 int OpenLogFile() {
-  for (;;) {
-    const int file = g_calls.open(kLogFileName, kLogFlags, 0666);
-    if (file >= 0 || errno != EINTR) return file;
-  }
+  return RetryingOnInterrupt([] { return g_calls.open(kLogFileName, kLogFlags, 0666); });
 }
 
 // Writers serialise on an advisory lock of the whole file, which readers never see. NFS
@@ -57,18 +54,6 @@ bool AcquireWriterLock(int file) {
   }
 }
 
-// A write that a signal cut short goes on with the rest, which then still follows the part
-// written: no other writer of ours appends while the lock is held.
-bool WriteAll(int file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = g_calls.write(file, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
-}
-
 void AppendLine(std::string_view message, LogLayout layout) {
   const int file = OpenLogFile();
   if (file < 0) return;
@@ -79,7 +64,9 @@ void AppendLine(std::string_view message, LogLayout layout) {
   // it; without the lock another writer's line may follow, and nothing is taken back.
   struct stat before {};
   const bool lineStartKnown = locked && fstat(file, &before) == 0;
-  if (!WriteAll(file, line) && lineStartKnown) {
+  // A write that a signal cut short goes on with the rest, which then still follows the
+  // part written: no other writer of ours appends while the lock is held.
+  if (!WriteAll(file, line, g_calls.write) && lineStartKnown) {
     // Should this fail too, the next line starts where this one stopped.
     [[maybe_unused]] const int result = ftruncate(file, before.st_size);
   }

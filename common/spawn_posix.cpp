@@ -10,6 +10,8 @@
 
 #include <chrono>
 
+#include "interrupted_posix.h"
+
 extern char** environ;
 
 int SpawnDetached(const std::string& program, const std::vector<std::string>& argv,
@@ -74,8 +76,7 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, in
   close(pipeEnds[0]);
   if (!ended) kill(child, SIGKILL);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  RetryingOnInterrupt([&] { return waitpid(child, &status, 0); });
   if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return output;
 }

@@ -57,15 +57,16 @@ std::optional<ResolvedCore> ResolveCore(const std::wstring& coresPath, const std
   // A web page chooses this name: as a file name it must not lead out of the cores folder.
   const bool safe = IsSafeCoreName(core);
   const std::wstring fileName = Utf8ToWide(core) + kCoreFileSuffix;
-  std::vector<std::wstring> files = ListFolderFiles(coresPath);
-  std::sort(files.begin(), files.end());
   const std::wstring_view suffix = kCoreFileSuffix;
   const auto byFileName = [&](const std::wstring& file) -> ResolvedCore {
     const std::wstring path = JoinPath(coresPath, file);
     WriteLog("Core found by file name: " + WideToUtf8(path));
     return ResolvedCore{path, ReadCoreInfo(infoFolder, file.substr(0, file.size() - suffix.size()))};
   };
-  if (safe && std::find(files.begin(), files.end(), fileName) != files.end()) return byFileName(fileName);
+  // The usual join names the core's file: one look-up, no listing of the cores folder.
+  if (safe && FileExistsWithExactName(JoinPath(coresPath, fileName))) return byFileName(fileName);
+  std::vector<std::wstring> files = ListFolderFiles(coresPath);
+  std::sort(files.begin(), files.end());
 
   // The name RetroArch shows is only ever compared, never made into a path.
   for (const std::wstring& file : files) {

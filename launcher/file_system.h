@@ -22,6 +22,10 @@ std::wstring PathForFileCalls(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 
+// A file (not a folder) is there under exactly the last name of path. Windows opens a file
+// under any spelling of its name's case; this answers false for any but the stored one.
+bool FileExistsWithExactName(const std::wstring& path);
+
 // The names of the files (not folders) directly in folder, in listing order; empty when it
 // cannot be listed.
 std::vector<std::wstring> ListFolderFiles(const std::wstring& folder);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "file_system_testing.h"
+#include "interrupted_posix.h"
 #include "path_rules.h"
 #include "text_convert.h"
 
@@ -20,15 +21,6 @@ FileSystemCalls g_calls;
 
 // Paths are UTF-8 bytes to the system; text_convert keeps names that are not UTF-8 intact.
 std::string SystemPath(const std::wstring& path) { return WideToUtf8(path); }
-
-// A call that a signal interrupted (EINTR) is made again.
-template <typename Call>
-auto Retrying(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
 
 // One open descriptor, closed when it goes out of scope.
 class Descriptor {
@@ -53,7 +45,7 @@ class Descriptor {
 // Only regular files are read: a folder, a device or a pipe of the same name is no file
 // (O_NONBLOCK keeps the open of a pipe from waiting for a writer that never comes).
 Descriptor OpenRegularFile(const std::wstring& path) {
-  Descriptor file(Retrying([&] {
+  Descriptor file(RetryingOnInterrupt([&] {
     return g_calls.open(SystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   }));
   struct stat info {};
@@ -64,15 +56,6 @@ Descriptor OpenRegularFile(const std::wstring& path) {
 struct CloseListing {
   void operator()(DIR* listing) const { closedir(listing); }
 };
-
-bool WriteAll(int file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = Retrying([&] { return g_calls.write(file, bytes.data(), bytes.size()); });
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
-}
 
 std::optional<struct stat> StatFollowingLinks(const std::wstring& path) {
   struct stat info {};
@@ -115,7 +98,7 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path) {
   size_t filled = 0;
   for (;;) {
     if (filled == content.size()) content.resize(content.size() * 2);
-    const ssize_t got = Retrying([&] { return g_calls.read(file.get(), content.data() + filled, content.size() - filled); });
+    const ssize_t got = RetryingOnInterrupt([&] { return g_calls.read(file.get(), content.data() + filled, content.size() - filled); });
     if (got < 0) return std::nullopt;
     if (got == 0) break;
     filled += static_cast<size_t>(got);
@@ -125,13 +108,16 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path) {
 }
 
 bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
-  Descriptor file(Retrying([&] {
+  Descriptor file(RetryingOnInterrupt([&] {
     return g_calls.open(SystemPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
   }));
   if (file.get() < 0) return false;
-  WriteAll(file.get(), bytes);
+  WriteAll(file.get(), bytes, g_calls.write);
   return true;
 }
+
+// The file system matches names exactly.
+bool FileExistsWithExactName(const std::wstring& path) { return FileExists(path); }
 
 std::vector<std::wstring> ListFolderFiles(const std::wstring& folder) {
   std::vector<std::wstring> names;
@@ -156,7 +142,7 @@ bool ReadFileInChunks(const std::wstring& path, std::span<char> buffer,
   if (file.get() < 0) return false;
   posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   for (;;) {
-    const ssize_t got = Retrying([&] { return g_calls.read(file.get(), buffer.data(), buffer.size()); });
+    const ssize_t got = RetryingOnInterrupt([&] { return g_calls.read(file.get(), buffer.data(), buffer.size()); });
     if (got < 0) return false;
     if (got == 0 || !take(std::string_view(buffer.data(), static_cast<size_t>(got)))) return true;
   }
@@ -167,7 +153,7 @@ std::optional<std::string> ReadFileRange(const std::wstring& path, std::uint64_t
   if (file.get() < 0) return std::nullopt;
   std::string bytes(size, '\0');
   for (size_t filled = 0; filled < size;) {
-    const ssize_t got = Retrying([&] {
+    const ssize_t got = RetryingOnInterrupt([&] {
       return g_calls.pread(file.get(), bytes.data() + filled, size - filled, static_cast<off_t>(offset + filled));
     });
     if (got <= 0) return std::nullopt;
@@ -193,13 +179,13 @@ bool ReplaceFileWhole(const std::wstring& path, std::string_view bytes) {
   const std::string target = SystemPath(path);
   const std::string temporary = target + "." + std::to_string(getpid()) + "." +
                                 std::to_string(now.tv_sec * 1000000000L + now.tv_nsec) + ".tmp";
-  Descriptor file(Retrying([&] {
+  Descriptor file(RetryingOnInterrupt([&] {
     return g_calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   }));
   if (file.get() < 0) return false;
   // The bytes reach the disk before the new name does: after a crash the file is the old
   // one or the new one, never an empty one of the new name.
-  const bool written = WriteAll(file.get(), bytes) && Retrying([&] { return g_calls.fsync(file.get()); }) == 0 &&
+  const bool written = WriteAll(file.get(), bytes, g_calls.write) && RetryingOnInterrupt([&] { return g_calls.fsync(file.get()); }) == 0 &&
                        file.Close();
   // rename swaps the name in one step; readers that hold the old file keep reading it.
   if (written && g_calls.rename(temporary.c_str(), target.c_str()) == 0) return true;

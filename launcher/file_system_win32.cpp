@@ -90,6 +90,17 @@ bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
   return true;
 }
 
+bool FileExistsWithExactName(const std::wstring& path) {
+  WIN32_FIND_DATAW entry;
+  HANDLE found = FindFirstFileExW(PathForFileCalls(path).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                  nullptr, 0);
+  if (found == INVALID_HANDLE_VALUE) return false;
+  FindClose(found);
+  // The listing gives the name as stored (and would give a match of '*' or '?' too).
+  const size_t nameStart = path.find_last_of(L"\\/") + 1;
+  return !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && path.compare(nameStart, std::wstring::npos, entry.cFileName) == 0;
+}
+
 std::vector<std::wstring> ListFolderFiles(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW entry;

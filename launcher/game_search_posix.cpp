@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "game_search_testing.h"
+#include "interrupted_posix.h"
 #include "path_rules.h"
 #include "text_convert.h"
 
@@ -94,9 +95,8 @@ bool Walk(Search& search, const Folder& folder, std::optional<FolderId> id, Reac
   }
   if (id) search.entered.insert(*id);
 
-  int handle = -1;
-  do handle = g_calls.open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-  while (handle < 0 && errno == EINTR);
+  const int handle = RetryingOnInterrupt(
+      [&] { return g_calls.open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY); });
   // A folder that cannot be opened (EACCES, or a path past PATH_MAX) holds nothing.
   if (handle < 0) return false;
   const std::unique_ptr<DIR, CloseListing> listing(fdopendir(handle));
